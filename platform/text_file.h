@@ -1,0 +1,38 @@
+#ifndef TOLVAREN_PLATFORM_TEXT_FILE_H
+#define TOLVAREN_PLATFORM_TEXT_FILE_H
+
+#include <string>
+
+#include "plugin/tolvaren.h"
+
+namespace Platform {
+
+// A level file opened for reading; other processes may read and write it
+// meanwhile. The file stays open until the object is destroyed.
+class TextFile {
+ public:
+  // Opens the file at the NUL-terminated UTF-16 path. A path that cannot be
+  // converted, that names a directory or that cannot be opened leaves the
+  // object closed.
+  explicit TextFile(LevelFilePath path);
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  bool IsOpen() const;
+
+  // Reads the whole file in text mode (see ApplyTextMode) into `text`.
+  // Returns false when reading fails before the end of the file.
+  bool ReadAll(std::string& text);
+
+ private:
+#if defined(_WIN32)
+  void* handle_;
+#else
+  int fd_;
+#endif
+};
+
+}  // namespace Platform
+
+#endif

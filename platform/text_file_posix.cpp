@@ -1,0 +1,57 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/text_file.h"
+#include "platform/text_mode.h"
+#include "platform/utf16.h"
+
+namespace Platform {
+
+TextFile::TextFile(LevelFilePath path) : fd_(-1) {
+  std::string utf8;
+  if (!Utf16ToUtf8(path, utf8)) return;
+  const int fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+}
+
+TextFile::~TextFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool TextFile::IsOpen() const { return fd_ >= 0; }
+
+bool TextFile::ReadAll(std::string& text) {
+  struct stat info {};
+  std::size_t capacity = 64 * 1024;
+  if (::fstat(fd_, &info) == 0 && info.st_size > 0) {
+    // One byte more than the size lets the read that finds the end succeed
+    // without growing the buffer.
+    capacity = static_cast<std::size_t>(info.st_size) + 1;
+  }
+  text.resize(capacity);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd_, &text[filled], text.size() - filled);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  text.resize(filled);
+  ApplyTextMode(text);
+  return true;
+}
+
+}  // namespace Platform

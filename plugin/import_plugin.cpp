@@ -1,0 +1,72 @@
+#include "plugin/import_plugin.h"
+
+#include <cstring>
+#include <new>
+
+#include "reader/read_level_file.h"
+
+namespace {
+
+// {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}
+constexpr GUID kPluginId = {0xFBF6D2A6, 0xE644, 0x4AE5, {0xB3, 0xD2, 0x52, 0x79, 0x24, 0xE7, 0x1D, 0x95}};
+
+constexpr OLECHAR kPluginName[] = u"Tolvaren";
+constexpr OLECHAR kFileFilter[] = u"*.txt;*.sdr";
+constexpr OLECHAR kEmptyText[] = u"";
+
+// A new automation string for the host, which frees it.
+BSTR NewHostString(const OLECHAR* text) {
+  BSTR result = SysAllocString(text);
+  if (result == nullptr) throw std::bad_alloc();
+  return result;
+}
+
+}  // namespace
+
+CImportPluginImpl* CImportPluginImpl::Create() {
+  auto* plugin = new CImportPluginImpl();
+  plugin->AddRef();
+  return plugin;
+}
+
+void* CImportPluginImpl::GetInterface(std::int32_t interfaceId) {
+  if (interfaceId < 0 || interfaceId > 2) return nullptr;
+  AddRef();
+  return static_cast<Plugin::IVelkBasedMIP*>(this);
+}
+
+BSTR CImportPluginImpl::GetName() { return NewHostString(kPluginName); }
+GUID CImportPluginImpl::GetId() { return kPluginId; }
+std::int32_t CImportPluginImpl::QueryValueA() { return 1; }
+void CImportPluginImpl::AcceptA(void* /*ignored*/) {}
+void CImportPluginImpl::AcceptB(void* /*ignored*/) {}
+std::int32_t CImportPluginImpl::QueryValueB() { return 0; }
+BSTR CImportPluginImpl::GetFileFilter() { return NewHostString(kFileFilter); }
+BSTR CImportPluginImpl::GetFormatName() { return NewHostString(kPluginName); }
+
+void CImportPluginImpl::Import(LevelFilePath path, ILevelDataSink* sink) {
+  if (path == nullptr || sink == nullptr) return;
+  Reader::ReadLevelFile(path, *sink);
+}
+
+bool CImportPluginImpl::CanImport(const char* text, void* /*ignored*/) {
+  if (text == nullptr) return false;
+  // The tag sits at offsets 4 to 8; nothing else of the text is examined.
+  constexpr std::size_t kTagOffset = 4;
+  constexpr char kTag[] = "SDR20";
+  constexpr std::size_t kTagLength = sizeof kTag - 1;
+  for (std::size_t i = 0; i < kTagOffset; ++i) {
+    if (text[i] == '\0') return false;
+  }
+  // Compares byte by byte and stops at the text's NUL, which the tag lacks.
+  return std::strncmp(text + kTagOffset, kTag, kTagLength) == 0;
+}
+
+std::int32_t CImportPluginImpl::QueryValueC() { return 0; }
+BSTR CImportPluginImpl::GetTextA(void* /*ignored*/) { return NewHostString(kEmptyText); }
+std::int32_t CImportPluginImpl::QueryValueD(void* /*ignored*/) { return -1; }
+bool CImportPluginImpl::QueryFlagA(void* /*ignored*/) { return false; }
+BSTR CImportPluginImpl::GetTextB(void* /*ignored*/) { return NewHostString(kEmptyText); }
+BSTR CImportPluginImpl::GetTextC(void* /*ignored1*/, void* /*ignored2*/) { return NewHostString(kEmptyText); }
+
+static_assert(sizeof(CImportPluginImpl) == 2 * sizeof(void*), "the object holds its table and its count, nothing else");

@@ -1,0 +1,219 @@
+// Public interface of the Tolvaren import plug-in for SDR20 level files.
+//
+// A host loads the library, calls CreatePluginVelk and from then on talks to
+// the object only through the tables of virtual operations declared here. The
+// plug-in reads a level file and pushes every run, point and sight into the
+// host's ILevelDataSink.
+//
+// This header is self-contained: a host needs nothing else to use the plug-in.
+//
+// Rules that hold for every operation below:
+// - Tables never change: the order of the operations is the binary contract.
+// - Interfaces have no virtual destructor; the plug-in object is destroyed
+//   only by the Release that brings its count to zero.
+// - Texts returned to the host are automation strings (BSTR), newly allocated
+//   on every call and never null; the host owns them and frees them with
+//   SysFreeString.
+#ifndef TOLVAREN_PLUGIN_H
+#define TOLVAREN_PLUGIN_H
+
+#include <cstdint>
+#include <type_traits>
+
+#if defined(_WIN32)
+#include <oleauto.h>  // BSTR, OLECHAR, GUID, SysAllocString and SysFreeString
+#define TOLVAREN_EXPORT extern "C" __declspec(dllexport)
+#else
+// Automation strings: a 32-bit byte count, then UTF-16 code units, then a
+// 16-bit NUL. A BSTR points at the first code unit.
+typedef char16_t OLECHAR;
+typedef OLECHAR* BSTR;
+
+// A 128-bit identifier in its usual binary layout.
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+
+#define TOLVAREN_EXPORT extern "C" __attribute__((visibility("default")))
+
+/// Allocates a copy of the NUL-terminated text; null for a null text or when
+/// memory runs out. The caller frees it with SysFreeString. [any thread]
+TOLVAREN_EXPORT BSTR SysAllocString(const OLECHAR* text);
+/// Frees a string from SysAllocString or from the plug-in; null is a no-op.
+/// [any thread]
+TOLVAREN_EXPORT void SysFreeString(BSTR text);
+/// Number of code units in the string, not counting the NUL; 0 for null.
+/// [any thread]
+TOLVAREN_EXPORT std::uint32_t SysStringLen(BSTR text);
+#endif
+
+static_assert(sizeof(GUID) == 16, "GUID crosses the boundary as 16 bytes");
+static_assert(std::is_trivially_copyable<GUID>::value, "GUID is plain data");
+
+/// Path of a file to import: a NUL-terminated UTF-16 string.
+typedef const OLECHAR* LevelFilePath;
+
+/// Kind of a sight, as passed to ILevelDataSink::SetSightKind.
+enum SightKind : std::int32_t {
+  SightKindBack = 1,
+  SightKindFore = 2,
+  SightKindIntermediate = 3,
+  SightKindFixed = 4,
+};
+
+/// The host's receiver of one import. The plug-in calls it only from the
+/// thread that called Import, one call at a time, and never keeps it after
+/// Import returns. Texts passed in are NUL-terminated 8-bit strings with the
+/// file's own bytes, valid only during the call. Slots marked Reserved exist
+/// in the host's table but are never called.
+class ILevelDataSink {
+ public:
+  virtual void Reserved0() = 0;
+  /// Once per import, first: the number of characters in the file's text.
+  virtual void BeginImport(std::int32_t totalLength) = 0;
+  /// Once per line: characters of the lines before this one, line feeds
+  /// not counted.
+  virtual void SetProgress(std::int32_t position) = 0;
+  /// Once per import, last.
+  virtual void EndImport() = 0;
+  /// Before every line; false stops the import (EndImport still follows).
+  virtual bool ContinueImport() = 0;
+  /// Name of the run that a run start begins.
+  virtual void SetRunName(const char* name) = 0;
+  virtual void Reserved6() = 0;
+  virtual void Reserved7() = 0;
+  virtual void Reserved8() = 0;
+  virtual void Reserved9() = 0;
+  virtual void Reserved10() = 0;
+  virtual void Reserved11() = 0;
+  /// Whether the run is observed in a paired (two back, two fore) order.
+  virtual void SetPairedProcedureA(bool paired) = 0;
+  /// Same state as SetPairedProcedureA, sent just before it.
+  virtual void SetPairedProcedureB(bool paired) = 0;
+  /// Starts a new point; the calls up to CommitPoint describe it.
+  virtual void BeginPoint() = 0;
+  /// Keeps the point begun last. A point never committed is dropped.
+  virtual void CommitPoint() = 0;
+  virtual void Reserved16() = 0;
+  virtual void Reserved17() = 0;
+  /// Name of the current point, exactly as in the file.
+  virtual void SetPointName(const char* name) = 0;
+  /// Value of a run's starting point.
+  virtual void SetPointValue(double value) = 0;
+  /// Second value of a sight.
+  virtual void SetSightValueB(double value) = 0;
+  /// Block number of a sight.
+  virtual void SetBlockNumber(std::int32_t block) = 0;
+  /// First value of a sight.
+  virtual void SetSightValueA(double value) = 0;
+  virtual void Reserved23() = 0;
+  /// Kind of the current sight (a SightKind value).
+  virtual void SetSightKind(std::int32_t kind) = 0;
+  /// Asked with -1 after a back or fore sight; the plug-in compares the
+  /// answer with the kind it has just set.
+  virtual std::int32_t QuerySightKind(std::int32_t which) = 0;
+  virtual void Reserved26() = 0;
+  virtual void Reserved27() = 0;
+  virtual void Reserved28() = 0;
+  virtual void Reserved29() = 0;
+  /// 1-based number of the file line that holds the current back sight.
+  virtual void MarkBackSightLine(std::int32_t lineNumber) = 0;
+  /// 1-based number of the file line that holds the current fore sight.
+  virtual void MarkForeSightLine(std::int32_t lineNumber) = 0;
+
+ protected:
+  ~ILevelDataSink() = default;
+};
+
+namespace Plugin {
+
+/// Reference counting, shared by every interface of the object.
+class IRefCounted {
+ public:
+  /// Adds one reference. [any thread]
+  virtual void AddRef() = 0;
+  /// Drops one reference; true exactly when this call destroyed the object,
+  /// which must then not be used again. [any thread]
+  virtual bool Release() = 0;
+
+ protected:
+  ~IRefCounted() = default;
+};
+
+class IPlugin : public IRefCounted {
+ public:
+  /// The object itself for identifiers 0, 1 and 2, with one reference added
+  /// that the caller releases; null, with no reference added, for any other.
+  /// [any thread]
+  virtual void* GetInterface(std::int32_t interfaceId) = 0;
+  /// "Tolvaren"; a new string the caller frees with SysFreeString.
+  /// [any thread]
+  virtual BSTR GetName() = 0;
+  /// The plug-in's identifier {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}.
+  /// [any thread]
+  virtual GUID GetId() = 0;
+  /// Always 1. [any thread]
+  virtual std::int32_t QueryValueA() = 0;
+  /// Ignores its argument and keeps no pointer to it. [any thread]
+  virtual void AcceptA(void* ignored) = 0;
+  /// Ignores its argument and keeps no pointer to it. [any thread]
+  virtual void AcceptB(void* ignored) = 0;
+  /// Always 0. [any thread]
+  virtual std::int32_t QueryValueB() = 0;
+
+ protected:
+  ~IPlugin() = default;
+};
+
+class IFileImportPlugin : public IPlugin {
+ public:
+  /// "*.txt;*.sdr"; a new string the caller frees with SysFreeString.
+  /// [any thread]
+  virtual BSTR GetFileFilter() = 0;
+  /// "Tolvaren"; a new string the caller frees with SysFreeString.
+  /// [any thread]
+  virtual BSTR GetFormatName() = 0;
+  /// Reads the file at `path` into `sink` before returning, calling the sink
+  /// only on this thread. A file that cannot be read, a null path or a null
+  /// sink: no sink call at all. Exceptions thrown by the sink pass through.
+  /// The object keeps nothing from one import to the next; imports on
+  /// different threads need different sinks. [any thread]
+  virtual void Import(LevelFilePath path, ILevelDataSink* sink) = 0;
+  /// True when the NUL-terminated text (usually the file's first line) has
+  /// "SDR20" at offsets 4 to 8; false for null. The second argument is
+  /// ignored. [any thread]
+  virtual bool CanImport(const char* text, void* ignored) = 0;
+
+ protected:
+  ~IFileImportPlugin() = default;
+};
+
+class IVelkBasedMIP : public IFileImportPlugin {
+ public:
+  /// Always 0. [any thread]
+  virtual std::int32_t QueryValueC() = 0;
+  /// An empty string the caller frees with SysFreeString. [any thread]
+  virtual BSTR GetTextA(void* ignored) = 0;
+  /// Always -1. [any thread]
+  virtual std::int32_t QueryValueD(void* ignored) = 0;
+  /// Always false. [any thread]
+  virtual bool QueryFlagA(void* ignored) = 0;
+  /// An empty string the caller frees with SysFreeString. [any thread]
+  virtual BSTR GetTextB(void* ignored) = 0;
+  /// An empty string the caller frees with SysFreeString. [any thread]
+  virtual BSTR GetTextC(void* ignored1, void* ignored2) = 0;
+
+ protected:
+  ~IVelkBasedMIP() = default;
+};
+
+}  // namespace Plugin
+
+/// Creates a plug-in object with one reference, which the caller drops with
+/// Release. Throws std::bad_alloc when memory runs out. [any thread]
+TOLVAREN_EXPORT Plugin::IVelkBasedMIP* CreatePluginVelk();
+
+#endif  // TOLVAREN_PLUGIN_H

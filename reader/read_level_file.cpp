@@ -1,0 +1,75 @@
+#include "reader/read_level_file.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "platform/text_file.h"
+#include "reader/field_helpers.h"
+#include "reader/import_context.h"
+#include "reader/record_handlers.h"
+
+namespace Reader {
+namespace {
+
+// The record code is the number in the line's first two characters; a line
+// shorter than that has code 0.
+unsigned RecordCode(std::string_view line) {
+  const std::string_view text = line.size() >= 2 ? line.substr(0, 2) : std::string_view{};
+  return static_cast<unsigned>(ParseInteger(text));
+}
+
+constexpr unsigned kHighestRecordCode = 63;
+
+}  // namespace
+
+std::int32_t ClampToInt32(std::size_t value) {
+  constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  return static_cast<std::int32_t>(value < kMax ? value : kMax);
+}
+
+void ImportText(std::string_view text, ILevelDataSink& sink) {
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+  }
+
+  ImportContext context;
+  sink.BeginImport(ClampToInt32(text.size()));
+  // Progress counts the characters of the lines taken so far, line feeds not
+  // counted; a last line without a line feed does not count.
+  std::size_t progress = 0;
+  std::size_t position = 0;
+  while (position < text.size()) {
+    const char* start = text.data() + position;
+    const std::size_t rest = text.size() - position;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+    if (lf != nullptr) {
+      const auto length = static_cast<std::size_t>(lf - start);
+      context.line = std::string_view(start, length);
+      progress += length;
+      position += length + 1;
+    } else {
+      context.line = std::string_view(start, rest);
+      position = text.size();
+    }
+
+    if (!sink.ContinueImport()) break;
+    sink.SetProgress(ClampToInt32(progress));
+    if (context.lineNumber < std::numeric_limits<std::int32_t>::max()) ++context.lineNumber;
+
+    const unsigned code = RecordCode(context.line);
+    if (code <= kHighestRecordCode) DispatchRecord(code, context, sink);
+  }
+  sink.EndImport();
+}
+
+void ReadLevelFile(LevelFilePath path, ILevelDataSink& sink) {
+  // The file stays open until the import has ended.
+  Platform::TextFile file(path);
+  if (!file.IsOpen()) return;
+  std::string text;
+  if (!file.ReadAll(text)) return;
+  ImportText(text, sink);
+}
+
+}  // namespace Reader

@@ -1,0 +1,28 @@
+// The handlers that turn one record (one line) into calls on the host's
+// sink. Each reads `context.line` and the state carried between lines.
+#ifndef TOLVAREN_READER_RECORD_HANDLERS_H
+#define TOLVAREN_READER_RECORD_HANDLERS_H
+
+#include "plugin/tolvaren.h"
+#include "reader/import_context.h"
+
+namespace Reader {
+
+// Codes 0, 6 and 13: a note that names a two-back-two-fore observation
+// order after "LVProcess:" switches the paired procedure on for good.
+void HandleProcedureNote(ImportContext& context);
+// Code 10: the job name, which prefixes the names of the runs that follow.
+void HandleJobRecord(ImportContext& context);
+// Code 61: starts a run and its starting point.
+void HandleRunStart(ImportContext& context, ILevelDataSink& sink);
+// Code 62: the block number for the sights that follow.
+void HandleBlockRecord(ImportContext& context);
+// Code 63: one sight, with its values and kind.
+void HandleSightRecord(ImportContext& context, ILevelDataSink& sink);
+
+// Runs the handler for `code`, if there is one.
+void DispatchRecord(unsigned code, ImportContext& context, ILevelDataSink& sink);
+
+}  // namespace Reader
+
+#endif

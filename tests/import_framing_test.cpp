@@ -1,0 +1,127 @@
+// How an import walks a file: text-mode reading, the NUL cut, lines,
+// progress, cancellation and record codes, seen through the sink's log.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/import_file.h"
+#include "tests/support/temp_file.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+struct FramingCase {
+  const char* name;
+  std::string bytes;
+  std::string expected;
+};
+
+// A sight record with nothing but its code: every field is empty.
+const std::string kEmptySight = Log({"BeginPoint", "SetPointName ''", "SetBlockNumber 0", "SetSightValueA 0",
+                                     "SetSightValueB 0", "CommitPoint"});
+
+std::string SightNamed(const std::string& quotedName) {
+  return Log({"BeginPoint", ("SetPointName " + quotedName).c_str(), "SetBlockNumber 0", "SetSightValueA 0",
+              "SetSightValueB 0", "CommitPoint"});
+}
+
+TEST(ImportFraming, LinesProgressAndTextMode) {
+  const FramingCase cases[] = {
+      {"two lines, last without LF", "A\nB",
+       Log({"BeginImport 3", "ContinueImport", "SetProgress 1", "ContinueImport", "SetProgress 1", "EndImport"})},
+      {"final LF makes no extra line", "A\n", Log({"BeginImport 2", "ContinueImport", "SetProgress 1", "EndImport"})},
+      {"empty lines count", "\n\n",
+       Log({"BeginImport 2", "ContinueImport", "SetProgress 0", "ContinueImport", "SetProgress 0", "EndImport"})},
+      {"empty file", "", Log({"BeginImport 0", "EndImport"})},
+      {"NUL first", "\0" "63\n"s, Log({"BeginImport 0", "EndImport"})},
+      {"Ctrl-Z first", "\x1A" "63\n", Log({"BeginImport 0", "EndImport"})},
+      {"NUL cuts the text", "ABCDE\0" "63\n63\n"s, Log({"BeginImport 5", "ContinueImport", "SetProgress 0", "EndImport"})},
+      {"Ctrl-Z ends the text", "A\x1A" "B\n63\n", Log({"BeginImport 1", "ContinueImport", "SetProgress 0", "EndImport"})},
+      {"CR LF then Ctrl-Z", "A\r\n\x1A", Log({"BeginImport 2", "ContinueImport", "SetProgress 1", "EndImport"})},
+      {"CR LF becomes LF", "63\r\n", "BeginImport 3\nContinueImport\nSetProgress 2\n" + kEmptySight + "EndImport\n"},
+      {"lone CR stays inside a line", "63AB\rXYZ\n",
+       "BeginImport 9\nContinueImport\nSetProgress 8\n" + SightNamed("'\\x0DXYZ'") + "EndImport\n"},
+      {"CR CR LF keeps one CR", "63AB\r\r\n",
+       "BeginImport 6\nContinueImport\nSetProgress 5\n" + SightNamed("'\\x0D'") + "EndImport\n"},
+      {"CR as the last byte stays", "63AB\r",
+       "BeginImport 5\nContinueImport\nSetProgress 0\n" + SightNamed("'\\x0D'") + "EndImport\n"},
+      {"CR before Ctrl-Z stays", "63AB\r\x1A\n",
+       "BeginImport 5\nContinueImport\nSetProgress 0\n" + SightNamed("'\\x0D'") + "EndImport\n"},
+      {"bytes above 127 pass unchanged", "63AB\xE4\xF6\xFC\xFF\n",
+       "BeginImport 9\nContinueImport\nSetProgress 8\n" + SightNamed("'\\xE4\\xF6\\xFC\\xFF'") + "EndImport\n"},
+  };
+  for (const FramingCase& c : cases) {
+    EXPECT_EQ(ImportBytes(c.bytes), c.expected) << c.name;
+  }
+}
+
+TEST(ImportFraming, CancellationEndsTheImport) {
+  struct CancelCase {
+    std::int64_t stopAt;
+    std::string expected;
+  };
+  const CancelCase cases[] = {
+      {0, Log({"BeginImport 6", "ContinueImport", "EndImport"})},
+      {1, "BeginImport 6\nContinueImport\nSetProgress 2\n" + kEmptySight + "ContinueImport\nEndImport\n"},
+  };
+  for (const CancelCase& c : cases) {
+    RecordingSink sink;
+    sink.stopAtContinue = c.stopAt;
+    EXPECT_EQ(ImportBytes("63\n63\n", sink), c.expected) << "stop at call " << c.stopAt;
+  }
+}
+
+// The code is the number in the first two characters, read as atoi reads
+// it. A note that names a paired order shows on the next run start, so the
+// log tells which codes reached the procedure-note handler.
+TEST(ImportFraming, RecordCodes) {
+  struct CodeCase {
+    std::string prefix;
+    bool handledAsNote;
+  };
+  const CodeCase cases[] = {
+      {"AB", true},  {" 6", true},  {"\t6", true},  {"+6", true},   {"06", true},  {"6A", true},
+      {"13", true},  {"00", true},  {"+-", true},   {"- ", true},   {"0x", true},  {"-1", false},
+      {"64", false}, {"99", false}, {"12", false},  {"62", false},  {"-6", false}, {"\xB6" "6", true},
+  };
+  for (const CodeCase& c : cases) {
+    const std::string file = c.prefix + "xxLVProcess:BFFB\n61ABCDEF\n";
+    const char* paired = c.handledAsNote ? "true" : "false";
+    const std::string expected = Log({"BeginImport 28", "ContinueImport", "SetProgress 18", "ContinueImport",
+                                      "SetProgress 26", "SetRunName 'CDEF'",
+                                      (std::string("SetPairedProcedureB ") + paired).c_str(),
+                                      (std::string("SetPairedProcedureA ") + paired).c_str(), "BeginPoint",
+                                      "SetPointName 'CDEF'", "SetPointValue 0", "EndImport"});
+    EXPECT_EQ(ImportBytes(file), expected) << "prefix '" << c.prefix << "'";
+  }
+}
+
+TEST(ImportFraming, OneCharacterLineHasCodeZero) {
+  EXPECT_EQ(ImportBytes("6\n"), Log({"BeginImport 2", "ContinueImport", "SetProgress 1", "EndImport"}));
+}
+
+TEST(FileOpening, UnreadablePathsMakeNoCall) {
+  TempFolder folder;
+  const std::u16string missing = ToUtf16(folder.path() + "/missing.sdr");
+  const std::u16string directory = ToUtf16(folder.path());
+  std::u16string loneSurrogate = ToUtf16(folder.Write("a.sdr", "63\n"));
+  loneSurrogate.back() = u'\xD800';
+  EXPECT_EQ(ImportPath(missing), "");
+  EXPECT_EQ(ImportPath(directory), "");
+  EXPECT_EQ(ImportPath(loneSurrogate), "");
+  EXPECT_EQ(ImportPath(u""), "");
+}
+
+TEST(FileOpening, NonAsciiNamesOpenTheRightFile) {
+  TempFolder folder;
+  // Umlauts, CJK and a character outside the BMP (a surrogate pair in UTF-16).
+  for (const char* name : {"H\xC3\xB6he \xC3\xA4\xC3\xBC\xC3\x9F.sdr", "\xE6\xB0\xB4\xE6\xBA\x96.sdr",
+                           "\xF0\x9F\x93\x90 run.sdr"}) {
+    folder.Write("decoy.sdr", "63\n");
+    const std::u16string path = ToUtf16(folder.Write(name, "A\n"));
+    EXPECT_EQ(ImportPath(path), Log({"BeginImport 2", "ContinueImport", "SetProgress 1", "EndImport"})) << name;
+  }
+}
+
+}  // namespace
