@@ -12,9 +12,7 @@ namespace {
 
 constexpr std::size_t kPrefixBytes = sizeof(std::uint32_t);
 
-unsigned char* BlockOf(BSTR text) {
-  return reinterpret_cast<unsigned char*>(text) - kPrefixBytes;
-}
+unsigned char* BlockOf(BSTR text) { return reinterpret_cast<unsigned char*>(text) - kPrefixBytes; }
 
 }  // namespace
 

@@ -95,9 +95,7 @@ void HandleRunStart(ImportContext& context, ILevelDataSink& sink) {
   if (value != 0.0) sink.CommitPoint();
 }
 
-void HandleBlockRecord(ImportContext& context) {
-  context.blockNumber = ParseInteger(SliceField(context.line, 4, 5));
-}
+void HandleBlockRecord(ImportContext& context) { context.blockNumber = ParseInteger(SliceField(context.line, 4, 5)); }
 
 void HandleSightRecord(ImportContext& context, ILevelDataSink& sink) {
   const std::string_view line = context.line;

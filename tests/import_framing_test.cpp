@@ -18,8 +18,8 @@ struct FramingCase {
 };
 
 // A sight record with nothing but its code: every field is empty.
-const std::string kEmptySight = Log({"BeginPoint", "SetPointName ''", "SetBlockNumber 0", "SetSightValueA 0",
-                                     "SetSightValueB 0", "CommitPoint"});
+const std::string kEmptySight =
+    Log({"BeginPoint", "SetPointName ''", "SetBlockNumber 0", "SetSightValueA 0", "SetSightValueB 0", "CommitPoint"});
 
 std::string SightNamed(const std::string& quotedName) {
   return Log({"BeginPoint", ("SetPointName " + quotedName).c_str(), "SetBlockNumber 0", "SetSightValueA 0",
@@ -34,10 +34,22 @@ TEST(ImportFraming, LinesProgressAndTextMode) {
       {"empty lines count", "\n\n",
        Log({"BeginImport 2", "ContinueImport", "SetProgress 0", "ContinueImport", "SetProgress 0", "EndImport"})},
       {"empty file", "", Log({"BeginImport 0", "EndImport"})},
-      {"NUL first", "\0" "63\n"s, Log({"BeginImport 0", "EndImport"})},
-      {"Ctrl-Z first", "\x1A" "63\n", Log({"BeginImport 0", "EndImport"})},
-      {"NUL cuts the text", "ABCDE\0" "63\n63\n"s, Log({"BeginImport 5", "ContinueImport", "SetProgress 0", "EndImport"})},
-      {"Ctrl-Z ends the text", "A\x1A" "B\n63\n", Log({"BeginImport 1", "ContinueImport", "SetProgress 0", "EndImport"})},
+      {"NUL first",
+       "\0"
+       "63\n"s,
+       Log({"BeginImport 0", "EndImport"})},
+      {"Ctrl-Z first",
+       "\x1A"
+       "63\n",
+       Log({"BeginImport 0", "EndImport"})},
+      {"NUL cuts the text",
+       "ABCDE\0"
+       "63\n63\n"s,
+       Log({"BeginImport 5", "ContinueImport", "SetProgress 0", "EndImport"})},
+      {"Ctrl-Z ends the text",
+       "A\x1A"
+       "B\n63\n",
+       Log({"BeginImport 1", "ContinueImport", "SetProgress 0", "EndImport"})},
       {"CR LF then Ctrl-Z", "A\r\n\x1A", Log({"BeginImport 2", "ContinueImport", "SetProgress 1", "EndImport"})},
       {"CR LF becomes LF", "63\r\n", "BeginImport 3\nContinueImport\nSetProgress 2\n" + kEmptySight + "EndImport\n"},
       {"lone CR stays inside a line", "63AB\rXYZ\n",
@@ -81,18 +93,34 @@ TEST(ImportFraming, RecordCodes) {
     bool handledAsNote;
   };
   const CodeCase cases[] = {
-      {"AB", true},  {" 6", true},  {"\t6", true},  {"+6", true},   {"06", true},  {"6A", true},
-      {"13", true},  {"00", true},  {"+-", true},   {"- ", true},   {"0x", true},  {"-1", false},
-      {"64", false}, {"99", false}, {"12", false},  {"62", false},  {"-6", false}, {"\xB6" "6", true},
+      {"AB", true},
+      {" 6", true},
+      {"\t6", true},
+      {"+6", true},
+      {"06", true},
+      {"6A", true},
+      {"13", true},
+      {"00", true},
+      {"+-", true},
+      {"- ", true},
+      {"0x", true},
+      {"-1", false},
+      {"64", false},
+      {"99", false},
+      {"12", false},
+      {"62", false},
+      {"-6", false},
+      {"\xB6"
+       "6",
+       true},
   };
   for (const CodeCase& c : cases) {
     const std::string file = c.prefix + "xxLVProcess:BFFB\n61ABCDEF\n";
     const char* paired = c.handledAsNote ? "true" : "false";
-    const std::string expected = Log({"BeginImport 28", "ContinueImport", "SetProgress 18", "ContinueImport",
-                                      "SetProgress 26", "SetRunName 'CDEF'",
-                                      (std::string("SetPairedProcedureB ") + paired).c_str(),
-                                      (std::string("SetPairedProcedureA ") + paired).c_str(), "BeginPoint",
-                                      "SetPointName 'CDEF'", "SetPointValue 0", "EndImport"});
+    const std::string expected = Log(
+        {"BeginImport 28", "ContinueImport", "SetProgress 18", "ContinueImport", "SetProgress 26", "SetRunName 'CDEF'",
+         (std::string("SetPairedProcedureB ") + paired).c_str(), (std::string("SetPairedProcedureA ") + paired).c_str(),
+         "BeginPoint", "SetPointName 'CDEF'", "SetPointValue 0", "EndImport"});
     EXPECT_EQ(ImportBytes(file), expected) << "prefix '" << c.prefix << "'";
   }
 }
@@ -116,8 +144,8 @@ TEST(FileOpening, UnreadablePathsMakeNoCall) {
 TEST(FileOpening, NonAsciiNamesOpenTheRightFile) {
   TempFolder folder;
   // Umlauts, CJK and a character outside the BMP (a surrogate pair in UTF-16).
-  for (const char* name : {"H\xC3\xB6he \xC3\xA4\xC3\xBC\xC3\x9F.sdr", "\xE6\xB0\xB4\xE6\xBA\x96.sdr",
-                           "\xF0\x9F\x93\x90 run.sdr"}) {
+  for (const char* name :
+       {"H\xC3\xB6he \xC3\xA4\xC3\xBC\xC3\x9F.sdr", "\xE6\xB0\xB4\xE6\xBA\x96.sdr", "\xF0\x9F\x93\x90 run.sdr"}) {
     folder.Write("decoy.sdr", "63\n");
     const std::u16string path = ToUtf16(folder.Write(name, "A\n"));
     EXPECT_EQ(ImportPath(path), Log({"BeginImport 2", "ContinueImport", "SetProgress 1", "EndImport"})) << name;
