@@ -29,9 +29,7 @@ class Random {
     return z ^ (z >> 31);
   }
   // A whole number in [low, high].
-  int Between(int low, int high) {
-    return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1));
-  }
+  int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
   // True with the given chance in percent.
   bool Percent(int chance) { return Between(0, 99) < chance; }
 
@@ -44,8 +42,7 @@ constexpr std::size_t kLongestRecord = 48;
 
 class LevelFileWriter {
  public:
-  LevelFileWriter(std::FILE* out, std::uint64_t seed, std::uint64_t size)
-      : out_(out), random_(seed), size_(size) {}
+  LevelFileWriter(std::FILE* out, std::uint64_t seed, std::uint64_t size) : out_(out), random_(seed), size_(size) {}
 
   // True once the file has reached its size; later records are not written.
   bool Full() const { return bytes_ >= size_; }
@@ -116,9 +113,7 @@ class LevelFileWriter {
 
  private:
   // A 4-character point name: a letter and three digits.
-  static void PointName(char letter, int number, char* out) {
-    std::snprintf(out, 8, "%c%03d", letter, number % 1000);
-  }
+  static void PointName(char letter, int number, char* out) { std::snprintf(out, 8, "%c%03d", letter, number % 1000); }
 
   // A value right-aligned in a 10-character field; now and then with a
   // decimal comma, as some instruments write it.

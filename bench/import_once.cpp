@@ -31,15 +31,15 @@
 // The whole import through the table; its own symbol so that callgrind can
 // count exactly what happens inside it.
 extern "C" __attribute__((noinline, visibility("default"))) void TolvarenBenchImport(Plugin::IVelkBasedMIP* plugin,
-                                                                                    const char16_t* path,
-                                                                                    ILevelDataSink* sink) {
+                                                                                     const char16_t* path,
+                                                                                     ILevelDataSink* sink) {
   plugin->Import(path, sink);
 }
 
 namespace {
 
 struct ChildRun {
-  double seconds;     // wall time from fork to exit
+  double seconds;      // wall time from fork to exit
   long peakKibibytes;  // the child's peak resident set
 };
 
@@ -121,7 +121,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc >= 4 && std::strcmp(argv[1], "compare") == 0) return Compare(argv[2], std::atoi(argv[3]));
-  std::fprintf(stderr,
-               "usage: %s import FILE | floor FILE | peak FILE | compare FILE PAIRS\n", argv[0]);
+  std::fprintf(stderr, "usage: %s import FILE | floor FILE | peak FILE | compare FILE PAIRS\n", argv[0]);
   return 2;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/c_number.h"
+#include "reader/plain_decimal.h"
 
 namespace Reader {
 namespace {
@@ -18,21 +19,15 @@ double ParseNulTerminated(char* text, std::size_t length) {
   return Platform::StrtodC(text);
 }
 
-}  // namespace
-
-std::string_view SliceField(std::string_view line, std::size_t start, std::size_t count) {
-  if (line.size() < count || line.size() < start + 1) return {};
-  return line.substr(start, count);
-}
-
-std::string_view TrimSpaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
-double ParseDecimal(std::string_view text) {
+// The C library's conversion of a copy of the text with its commas turned
+// into points. Kept out of line, so that the common case in ParseDecimal
+// needs no stack frame.
+#if defined(_MSC_VER)
+__declspec(noinline)
+#else
+__attribute__((noinline))
+#endif
+    double ParseDecimalInGeneral(std::string_view text) {
   char small[64];
   if (text.size() < sizeof small) {
     std::memcpy(small, text.data(), text.size());
@@ -41,6 +36,14 @@ double ParseDecimal(std::string_view text) {
   }
   std::string copy(text);
   return ParseNulTerminated(copy.data(), copy.size());
+}
+
+}  // namespace
+
+double ParseDecimal(std::string_view text) {
+  double value;
+  if (TryParsePlainDecimal(text, value)) return value;
+  return ParseDecimalInGeneral(text);
 }
 
 std::int32_t ParseInteger(std::string_view text) {

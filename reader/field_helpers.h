@@ -12,11 +12,20 @@ namespace Reader {
 // The field of `count` characters at `start`. A line shorter than `count`,
 // or one that ends before `start`, gives the empty field; a line that ends
 // inside the field gives the part that is present.
-std::string_view SliceField(std::string_view line, std::size_t start, std::size_t count);
+inline std::string_view SliceField(std::string_view line, std::size_t start, std::size_t count) {
+  if (line.size() < count || line.size() < start + 1) return {};
+  return line.substr(start, count);
+}
 
 // The text without leading and trailing spaces (code 32 only; tabs stay).
 // A text made only of spaces gives the empty text.
-std::string_view TrimSpaces(std::string_view text);
+inline std::string_view TrimSpaces(std::string_view text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first != last && *first == ' ') ++first;
+  while (last != first && last[-1] == ' ') --last;
+  return std::string_view(first, static_cast<std::size_t>(last - first));
+}
 
 // A decimal number that may use a point or a comma as its decimal mark, read
 // the way the C library's atof reads it in the "C" locale: leading blanks

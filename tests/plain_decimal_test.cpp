@@ -1,0 +1,325 @@
+// The fast conversion of plain decimal fields must give, bit for bit, the
+// double that the general conversion (strtod in the "C" locale, after commas
+// became points) gives, for every text: wherever it answers, and through
+// ParseDecimal everywhere else.
+#include "reader/plain_decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/c_number.h"
+#include "reader/field_helpers.h"
+
+namespace {
+
+using Reader::ParseDecimal;
+using Reader::TryParsePlainDecimal;
+
+double GeneralConversion(std::string_view text) {
+  std::string copy(text);
+  for (char& c : copy) {
+    if (c == ',') c = '.';
+  }
+  return Platform::StrtodC(copy.c_str());
+}
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown = "'";
+  for (const char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      shown += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+      shown += escaped;
+    }
+  }
+  return shown + "'";
+}
+
+// Counts the texts the fast path settled, so a test can show it was used.
+struct Agreement {
+  std::size_t settled = 0;
+  std::size_t failures = 0;
+};
+
+void ExpectAgreement(std::string_view text, Agreement& agreement) {
+  const std::uint64_t want = Bits(GeneralConversion(text));
+  double fast = 0;
+  if (TryParsePlainDecimal(text, fast)) {
+    ++agreement.settled;
+    if (Bits(fast) != want && ++agreement.failures <= 20) {
+      ADD_FAILURE() << "fast path on " << Shown(text) << " gave bits " << std::hex << Bits(fast) << ", want " << want;
+    }
+  }
+  const std::uint64_t got = Bits(ParseDecimal(text));
+  if (got != want && ++agreement.failures <= 20) {
+    ADD_FAILURE() << "ParseDecimal(" << Shown(text) << ") gave bits " << std::hex << got << ", want " << want;
+  }
+}
+
+// splitmix64, so that every run checks the same texts.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+  char From(std::string_view alphabet) { return alphabet[Below(alphabet.size())]; }
+
+ private:
+  std::uint64_t state_;
+};
+
+TEST(PlainDecimal, EdgeCasesAgreeWithTheGeneralConversion) {
+  const char* const texts[] = {
+      "",
+      " ",
+      "\t\n\v\f\r 7",
+      "+",
+      "-",
+      "+-1",
+      "-+1",
+      ".",
+      ",",
+      "-.",
+      "+,",
+      "..5",
+      ".5",
+      ",5",
+      "-.5",
+      "5.",
+      "5,",
+      "0",
+      "-0",
+      "+0",
+      "-0.",
+      "-.0",
+      "-0,000",
+      "000",
+      "0e0",
+      "-0e-999999",
+      "0e999999999999",
+      "0,0000000000000000000001",
+      "1e",
+      "1E",
+      "1e+",
+      "1e-",
+      "1e+5",
+      "1E-5",
+      "1e--5",
+      "1e 5",
+      "1.5e2.5",
+      "1,5e2",
+      "1.234,5",
+      "1,2,3",
+      "12 34",
+      "1e22",
+      "1e23",
+      "-1e22",
+      "1e-22",
+      "1e-23",
+      "9007199254740992",
+      "9007199254740993",
+      "9007199254740992e22",
+      "9007199254740993e-22",
+      "4503599627370497e-22",
+      "1234567890123456789",
+      "12345678901234567890",
+      "0.1",
+      "0.3",
+      "123456789012345678e-22",
+      "1e0000000000000000000022",
+      "1e-0000000000000000022",
+      "00000000000000000000001",
+      "1.00000000000000000000",
+      "  412.5310",
+      "   1,23456",
+      "  -0.00001",
+      "99999999.9",
+      "0x",
+      "0x1p3",
+      "-0X1P-2",
+      "0x1,8p1",
+      "00x1",
+      "x1",
+      "inf",
+      "-INF",
+      "Infinity",
+      "nan",
+      "NAN(123)",
+      "-nan",
+      "i",
+      "n",
+      "+i",
+      "e5",
+      ".e5",
+      "-e",
+      "1\x00"
+      "5",
+      "\xA0"
+      "1",
+      "1\xA0",
+      "5\r",
+      "\r5",
+      "1e400",
+      "1e-400",
+      "2.2250738585072011e-308",
+      "4.9e-324",
+      "179769313486231570000000000000000000000000000000000000000000000000000000000000000000000000000"};
+  Agreement agreement;
+  for (const char* text : texts) ExpectAgreement(text, agreement);
+  ExpectAgreement(std::string_view("1\0"
+                                   "5",
+                                   3),
+                  agreement);
+}
+
+// Every text of up to five characters over an alphabet of what fields hold.
+TEST(PlainDecimal, AllShortTextsAgree) {
+  constexpr std::string_view kAlphabet = "019.,eE+- \txn";
+  Agreement agreement;
+  std::string text;
+  for (std::size_t length = 0; length <= 5; ++length) {
+    std::size_t combinations = 1;
+    for (std::size_t i = 0; i < length; ++i) combinations *= kAlphabet.size();
+    text.assign(length, ' ');
+    for (std::size_t n = 0; n < combinations; ++n) {
+      std::size_t rest = n;
+      for (std::size_t i = 0; i < length; ++i) {
+        text[i] = kAlphabet[rest % kAlphabet.size()];
+        rest /= kAlphabet.size();
+      }
+      ExpectAgreement(text, agreement);
+    }
+  }
+  EXPECT_GT(agreement.settled, 0u);
+}
+
+// A text shaped like a number: blanks, sign, digits with a mark, exponent,
+// then anything; each part may be missing or odd.
+std::string NumberLikeText(Random& random) {
+  std::string text;
+  for (std::size_t i = random.Below(4); i > 0; --i) text += random.From(" \t\r\v\f\n");
+  if (random.Below(3) == 0) text += random.From("+-");
+  const std::size_t digits = random.Below(22);
+  const std::size_t mark = random.Below(digits + 3);
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (i == mark) text += random.From(".,");
+    // Zeros often, so that leading and trailing zeros are common.
+    text += random.Below(4) == 0 ? '0' : static_cast<char>('0' + random.Below(10));
+  }
+  if (mark == digits) text += random.From(".,");
+  if (random.Below(3) == 0) {
+    text += random.From("eE");
+    if (random.Below(2) == 0) text += random.From("+-");
+    for (std::size_t i = random.Below(4); i > 0; --i) text += static_cast<char>('0' + random.Below(10));
+  }
+  for (std::size_t i = random.Below(4); i > 0; --i) text += random.From("0123456789.,eE+- xX\tinfaINFA\xA0");
+  return text;
+}
+
+TEST(PlainDecimal, GeneratedNumbersAgree) {
+  Random random(20240501);
+  Agreement agreement;
+  constexpr int kTexts = 300000;
+  for (int i = 0; i < kTexts; ++i) ExpectAgreement(NumberLikeText(random), agreement);
+  // Most of these are plain numbers: the fast path must have been taken.
+  EXPECT_GT(agreement.settled, kTexts / 2u);
+}
+
+// Random bytes of every length up to 12, from a field-like alphabet.
+TEST(PlainDecimal, GeneratedJunkAgrees) {
+  Random random(7);
+  Agreement agreement;
+  std::string text;
+  for (int i = 0; i < 300000; ++i) {
+    text.clear();
+    for (std::size_t length = random.Below(13); length > 0; --length) {
+      text += random.From("0123456789012345678901234.,.,eE+- \t\r\v\fxXiInNa#\xA0\xFF");
+    }
+    ExpectAgreement(text, agreement);
+  }
+}
+
+// Values as instruments write them: fixed decimals right-aligned in a field
+// of ten characters, with a point or a comma.
+TEST(PlainDecimal, FixedWidthFieldsAgree) {
+  Random random(42);
+  Agreement agreement;
+  char field[64];
+  for (int i = 0; i < 300000; ++i) {
+    const int decimals = static_cast<int>(random.Below(7));
+    const double magnitude = static_cast<double>(random.Next() % 100000000000u) / 1000.0;
+    const double value = random.Below(4) == 0 ? -magnitude : magnitude;
+    std::snprintf(field, sizeof field, "%10.*f", decimals, value);
+    std::string text(field);
+    if (text.size() > 10) text.resize(10);
+    if (random.Below(2) == 0) {
+      for (char& c : text) {
+        if (c == '.') c = ',';
+      }
+    }
+    ExpectAgreement(text, agreement);
+  }
+  EXPECT_EQ(agreement.settled, 300000u);
+}
+
+// Shortest round-trip digits of random doubles, in plain and exponent form.
+TEST(PlainDecimal, RandomDoublesAgree) {
+  Random random(99);
+  Agreement agreement;
+  char text[64];
+  for (int i = 0; i < 200000; ++i) {
+    double value;
+    const std::uint64_t bits = random.Next();
+    std::memcpy(&value, &bits, sizeof value);
+    if (value != value) continue;
+    const int precision = 1 + static_cast<int>(random.Below(19));
+    std::snprintf(text, sizeof text, random.Below(2) == 0 ? "%.*g" : "%.*e", precision, value);
+    ExpectAgreement(text, agreement);
+    // The same digits near 1, where the fast path answers.
+    std::snprintf(text, sizeof text, "%.*e", precision, static_cast<double>(random.Next() % 1000000) / 997.0);
+    ExpectAgreement(text, agreement);
+  }
+}
+
+// The C library rounds in the current rounding mode; so does the fast path.
+TEST(PlainDecimal, AgreesInEveryRoundingMode) {
+  const int saved = std::fegetround();
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    Random random(static_cast<std::uint64_t>(mode) + 1);
+    Agreement agreement;
+    for (int i = 0; i < 50000; ++i) ExpectAgreement(NumberLikeText(random), agreement);
+    EXPECT_GT(agreement.settled, 0u);
+  }
+  std::fesetround(saved);
+}
+
+TEST(PlainDecimal, LeavesTheRareFormsToTheGeneralConversion) {
+  for (const char* text : {"inf", "-Infinity", "nan", " NAN(1)", "0x1p3", "-0X1", "12345678901234567890", "1e23",
+                           "1e-23", "9007199254740993", "1.7976931348623157e308"}) {
+    double value = 0;
+    EXPECT_FALSE(TryParsePlainDecimal(text, value)) << text;
+  }
+}
+
+}  // namespace
