@@ -1,8 +1,7 @@
 #ifndef TOLVAREN_PLATFORM_TEXT_FILE_H
 #define TOLVAREN_PLATFORM_TEXT_FILE_H
 
-#include <string>
-
+#include "platform/text_buffer.h"
 #include "plugin/tolvaren.h"
 
 namespace Platform {
@@ -23,7 +22,7 @@ class TextFile {
 
   // Reads the whole file in text mode (see ApplyTextMode) into `text`.
   // Returns false when reading fails before the end of the file.
-  bool ReadAll(std::string& text);
+  bool ReadAll(TextBuffer& text);
 
  private:
 #if defined(_WIN32)

@@ -29,28 +29,36 @@ TextFile::~TextFile() {
 
 bool TextFile::IsOpen() const { return fd_ >= 0; }
 
-bool TextFile::ReadAll(std::string& text) {
+bool TextFile::ReadAll(TextBuffer& text) {
+  // Each piece is read into the buffer a little after the text so far and
+  // translated to text-mode right there, while it is in the cache.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  constexpr std::size_t kGap = TextModeTranslator::kGap;
   struct stat info {};
   std::size_t capacity = 64 * 1024;
   if (::fstat(fd_, &info) == 0 && info.st_size > 0) {
     // One byte more than the size lets the read that finds the end succeed
     // without growing the buffer.
-    capacity = static_cast<std::size_t>(info.st_size) + 1;
+    capacity = static_cast<std::size_t>(info.st_size) + kGap + 1;
   }
-  text.resize(capacity);
-  std::size_t filled = 0;
+  text.Reserve(capacity);
+  TextModeTranslator translator;
+  std::size_t length = 0;
   for (;;) {
-    if (filled == text.size()) text.resize(text.size() * 2);
-    const ssize_t got = ::read(fd_, &text[filled], text.size() - filled);
+    if (text.capacity() - length <= kGap) text.Reserve(text.capacity() * 2);
+    const std::size_t room = text.capacity() - length - kGap;
+    char* const piece = text.data() + length + kGap;
+    const ssize_t got = ::read(fd_, piece, room < kPiece ? room : kPiece);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    filled += static_cast<std::size_t>(got);
+    length += translator.Translate(piece, static_cast<std::size_t>(got), text.data() + length);
+    text.Resize(length);
   }
-  text.resize(filled);
-  ApplyTextMode(text);
+  length += translator.Finish(text.data() + length);
+  text.Resize(length);
   return true;
 }
 

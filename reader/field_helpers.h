@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "reader/eight_bytes.h"
+
 namespace Reader {
 
 // The field of `count` characters at `start`. A line shorter than `count`,
@@ -20,9 +22,18 @@ inline std::string_view SliceField(std::string_view line, std::size_t start, std
 // The text without leading and trailing spaces (code 32 only; tabs stay).
 // A text made only of spaces gives the empty text.
 inline std::string_view TrimSpaces(std::string_view text) {
+  using namespace EightBytes;
   const char* first = text.data();
   const char* last = first + text.size();
   while (first != last && *first == ' ') ++first;
+  // Labels are mostly padding: the trailing spaces go eight at a time, and
+  // the last word tells at once where its last non-space is.
+  while (last - first >= 8) {
+    const std::uint64_t word = Load(last - 8) ^ Repeat(' ');
+    if (word != 0)
+      return std::string_view(first, static_cast<std::size_t>(last - 8 - first) + LastMarked(NonZeroBytes(word)) + 1);
+    last -= 8;
+  }
   while (last != first && last[-1] == ' ') --last;
   return std::string_view(first, static_cast<std::size_t>(last - first));
 }

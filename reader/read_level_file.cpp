@@ -15,6 +15,11 @@ namespace {
 // The record code is the number in the line's first two characters; a line
 // shorter than that has code 0.
 unsigned RecordCode(std::string_view line) {
+  if (line.size() >= 2) {
+    const auto tens = static_cast<unsigned char>(line[0] - '0');
+    const auto units = static_cast<unsigned char>(line[1] - '0');
+    if (tens <= 9 && units <= 9) return tens * 10u + units;  // the usual two digits
+  }
   const std::string_view text = line.size() >= 2 ? line.substr(0, 2) : std::string_view{};
   return static_cast<unsigned>(ParseInteger(text));
 }
@@ -67,9 +72,9 @@ void ReadLevelFile(LevelFilePath path, ILevelDataSink& sink) {
   // The file stays open until the import has ended.
   Platform::TextFile file(path);
   if (!file.IsOpen()) return;
-  std::string text;
+  Platform::TextBuffer text;
   if (!file.ReadAll(text)) return;
-  ImportText(text, sink);
+  ImportText(text.view(), sink);
 }
 
 }  // namespace Reader
