@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "platform/c_number.h"
+#include "reader/decimal_pair.h"
 #include "reader/field_helpers.h"
 
 namespace {
 
 using Reader::ParseDecimal;
+using Reader::TryParseDecimalPair;
 using Reader::TryParsePlainDecimal;
 
 double GeneralConversion(std::string_view text) {
@@ -192,6 +194,18 @@ TEST(PlainDecimal, EdgeCasesAgreeWithTheGeneralConversion) {
                   agreement);
 }
 
+// The pair conversion, wherever it answers, gives both fields' doubles.
+void ExpectPairAgreement(std::string_view first, std::string_view second, Agreement& agreement) {
+  double firstValue = 0, secondValue = 0;
+  if (!TryParseDecimalPair(first, second, firstValue, secondValue)) return;
+  ++agreement.settled;
+  const std::uint64_t wantFirst = Bits(GeneralConversion(first)), wantSecond = Bits(GeneralConversion(second));
+  if ((Bits(firstValue) != wantFirst || Bits(secondValue) != wantSecond) && ++agreement.failures <= 20) {
+    ADD_FAILURE() << "pair " << Shown(first) << ", " << Shown(second) << " gave bits " << std::hex << Bits(firstValue)
+                  << ", " << Bits(secondValue) << "; want " << wantFirst << ", " << wantSecond;
+  }
+}
+
 // Every text of up to five characters over an alphabet of what fields hold.
 TEST(PlainDecimal, AllShortTextsAgree) {
   constexpr std::string_view kAlphabet = "019.,eE+- \txn";
@@ -312,6 +326,80 @@ TEST(PlainDecimal, AgreesInEveryRoundingMode) {
     EXPECT_GT(agreement.settled, 0u);
   }
   std::fesetround(saved);
+}
+
+// Every window of eight characters over an alphabet of what value fields
+// hold, in either place of the pair.
+TEST(DecimalPair, AllWindowsOfEightAgree) {
+  constexpr std::string_view kAlphabet = " 019.,-";
+  Agreement agreement;
+  std::string window(8, ' ');
+  std::size_t combinations = 1;
+  for (int i = 0; i < 8; ++i) combinations *= kAlphabet.size();
+  for (std::size_t n = 0; n < combinations; ++n) {
+    std::size_t rest = n;
+    for (char& c : window) {
+      c = kAlphabet[rest % kAlphabet.size()];
+      rest /= kAlphabet.size();
+    }
+    ExpectPairAgreement(window, "  12.345", agreement);
+    if (n % 7 == 0) ExpectPairAgreement("   0,001", window, agreement);
+  }
+  EXPECT_GT(agreement.settled, 0u);
+}
+
+// Fields of every width the pair takes and some it does not: number-like
+// texts, fixed decimals and junk, padded or cut to width.
+TEST(DecimalPair, GeneratedFieldsAgree) {
+  Random random(31337);
+  Agreement agreement;
+  char formatted[64];
+  auto field = [&] {
+    std::string text;
+    switch (random.Below(4)) {
+      case 0:
+        text = NumberLikeText(random);
+        break;
+      case 1: {
+        const int decimals = static_cast<int>(random.Below(8));
+        std::snprintf(formatted, sizeof formatted, "%.*f", decimals,
+                      static_cast<double>(random.Next() % 1000000000u) / 1000.0);
+        text = formatted;
+        if (random.Below(3) == 0) {
+          for (char& c : text) {
+            if (c == '.') c = ',';
+          }
+        }
+        break;
+      }
+      case 2:
+        for (std::size_t i = random.Below(10); i > 0; --i) text += random.From("0123456789.,  -+eE\tx");
+        break;
+      default:
+        text = std::to_string(random.Next() % 100000000u);
+        break;
+    }
+    const std::size_t width = 6 + random.Below(13);  // 6 to 18
+    if (text.size() > width) text.erase(0, text.size() - width);
+    return std::string(width - text.size(), ' ') + text;
+  };
+  for (int i = 0; i < 300000; ++i) ExpectPairAgreement(field(), field(), agreement);
+  EXPECT_GT(agreement.settled, 10000u);
+}
+
+TEST(DecimalPair, TakesTheUsualSightValues) {
+  double first = 0, second = 0;
+  EXPECT_TRUE(TryParseDecimalPair("   3.24350", "    23,456", first, second));
+  EXPECT_EQ(first, 3.2435);
+  EXPECT_EQ(second, 23.456);
+  for (const auto& pair : {std::pair{"  -3.24350", "    23.456"},
+                           {"   3.24350", "  23.456  "},
+                           {" 1.5e2    ", "1"},
+                           {"123456.789", "1"},
+                           {"  1.2.3456", "1"},
+                           {"\t  1.2345", "1"}}) {
+    EXPECT_FALSE(TryParseDecimalPair(pair.first, pair.second, first, second)) << pair.first << ", " << pair.second;
+  }
 }
 
 TEST(PlainDecimal, LeavesTheRareFormsToTheGeneralConversion) {
