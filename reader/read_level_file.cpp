@@ -7,6 +7,7 @@
 #include "platform/text_file.h"
 #include "reader/field_helpers.h"
 #include "reader/import_context.h"
+#include "reader/line_feeds.h"
 #include "reader/record_handlers.h"
 
 namespace Reader {
@@ -26,6 +27,8 @@ unsigned RecordCode(std::string_view line) {
 
 constexpr unsigned kHighestRecordCode = 63;
 
+bool IsSightRecord(std::string_view line) { return line.size() >= 2 && line[0] == '6' && line[1] == '3'; }
+
 }  // namespace
 
 std::int32_t ClampToInt32(std::size_t value) {
@@ -43,25 +46,26 @@ void ImportText(std::string_view text, ILevelDataSink& sink) {
   // Progress counts the characters of the lines taken so far, line feeds not
   // counted; a last line without a line feed does not count.
   std::size_t progress = 0;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    const char* start = text.data() + position;
-    const std::size_t rest = text.size() - position;
-    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
-    if (lf != nullptr) {
-      const auto length = static_cast<std::size_t>(lf - start);
-      context.line = std::string_view(start, length);
-      progress += length;
-      position += length + 1;
-    } else {
-      context.line = std::string_view(start, rest);
-      position = text.size();
-    }
+  const char* lineStart = text.data();
+  const char* const end = lineStart + text.size();
+  LineFeeds lineFeeds(text);
+  while (lineStart != end) {
+    const char* const lf = lineFeeds.Next();
+    const char* const lineEnd = lf != nullptr ? lf : end;
+    const auto length = static_cast<std::size_t>(lineEnd - lineStart);
+    context.line = std::string_view(lineStart, length);
+    if (lf != nullptr) progress += length;
+    lineStart = lf != nullptr ? lf + 1 : end;
 
     if (!sink.ContinueImport()) break;
     sink.SetProgress(ClampToInt32(progress));
     if (context.lineNumber < std::numeric_limits<std::int32_t>::max()) ++context.lineNumber;
 
+    // Sight records are most lines: they go first.
+    if (IsSightRecord(context.line)) {
+      HandleSightRecord(context, sink);
+      continue;
+    }
     const unsigned code = RecordCode(context.line);
     if (code <= kHighestRecordCode) DispatchRecord(code, context, sink);
   }

@@ -72,7 +72,11 @@ constexpr std::uint64_t Word(const char (&text)[9]) {
 
 // The label field of a sight record, untrimmed. The usual layout, a label at
 // the start of its field and spaces after it, is looked up whole.
-SightLabel ReadSightLabelField(std::string_view field) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline SightLabel
+ReadSightLabelField(std::string_view field) {
   using EightBytes::Load;
   if (field.size() == 16 && Load(field.data() + 8) == EightBytes::Repeat(' ')) {
     switch (Load(field.data())) {
@@ -101,7 +105,11 @@ SightLabel ReadSightLabelField(std::string_view field) {
   return ReadSightLabel(TrimSpaces(field));
 }
 
-void ClassifySight(std::string_view labelField, const ImportContext& context, ILevelDataSink& sink) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline void
+ClassifySight(std::string_view labelField, const ImportContext& context, ILevelDataSink& sink) {
   switch (ReadSightLabelField(labelField)) {
     case SightLabel::kBack:
       sink.SetSightKind(SightKindBack);
@@ -195,30 +203,6 @@ void HandleSightRecord(ImportContext& context, ILevelDataSink& sink) {
     SendSight(std::string_view(line.data(), kSightRecordLength), context, sink);
   } else {
     SendSight(line, context, sink);
-  }
-}
-
-void DispatchRecord(unsigned code, ImportContext& context, ILevelDataSink& sink) {
-  switch (code) {
-    case 0:
-    case 6:
-    case 13:
-      HandleProcedureNote(context);
-      break;
-    case 10:
-      HandleJobRecord(context);
-      break;
-    case 61:
-      HandleRunStart(context, sink);
-      break;
-    case 62:
-      HandleBlockRecord(context);
-      break;
-    case 63:
-      HandleSightRecord(context, sink);
-      break;
-    default:
-      break;
   }
 }
 

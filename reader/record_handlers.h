@@ -20,8 +20,31 @@ void HandleBlockRecord(ImportContext& context);
 // Code 63: one sight, with its values and kind.
 void HandleSightRecord(ImportContext& context, ILevelDataSink& sink);
 
-// Runs the handler for `code`, if there is one.
-void DispatchRecord(unsigned code, ImportContext& context, ILevelDataSink& sink);
+// Runs the handler for `code`, if there is one. Inline: it runs for every
+// line.
+inline void DispatchRecord(unsigned code, ImportContext& context, ILevelDataSink& sink) {
+  switch (code) {
+    case 0:
+    case 6:
+    case 13:
+      HandleProcedureNote(context);
+      break;
+    case 10:
+      HandleJobRecord(context);
+      break;
+    case 61:
+      HandleRunStart(context, sink);
+      break;
+    case 62:
+      HandleBlockRecord(context);
+      break;
+    case 63:
+      HandleSightRecord(context, sink);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace Reader
 

@@ -1,0 +1,75 @@
+// The line feeds of a text, found in order sixty-four bytes at a time.
+#ifndef TOLVAREN_READER_LINE_FEEDS_H
+#define TOLVAREN_READER_LINE_FEEDS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TOLVAREN_LINE_FEEDS_SSE2 1
+#endif
+
+namespace Reader {
+
+class LineFeeds {
+ public:
+  explicit LineFeeds(std::string_view text) : block_(text.data()), end_(text.data() + text.size()) {
+    pending_ = Marks(block_, end_);
+  }
+
+  // The next line feed, or null after the last one.
+  const char* Next() {
+    while (pending_ == 0) {
+      if (end_ - block_ <= kBlock) return nullptr;
+      block_ += kBlock;
+      pending_ = Marks(block_, end_);
+    }
+    const char* const lf = block_ + LowestBit(pending_);
+    pending_ &= pending_ - 1;
+    return lf;
+  }
+
+ private:
+  static constexpr std::ptrdiff_t kBlock = 64;
+
+  // One bit for each line feed of the block at `block`, bit i for byte i.
+  static std::uint64_t Marks(const char* block, const char* end) {
+#if defined(TOLVAREN_LINE_FEEDS_SSE2)
+    if (end - block >= kBlock) {
+      const __m128i lf = _mm_set1_epi8('\n');
+      std::uint64_t marks = 0;
+      for (int part = 3; part >= 0; --part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        marks = (marks << 16) | static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+      }
+      return marks;
+    }
+#endif
+    return TailMarks(block, end);
+  }
+  // The same, one byte at a time, for a block that may end early.
+  static std::uint64_t TailMarks(const char* block, const char* end);
+
+  static unsigned LowestBit(std::uint64_t bits) {
+#if defined(_MSC_VER)
+    unsigned long index;
+    _BitScanForward64(&index, bits);
+    return static_cast<unsigned>(index);
+#else
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+#endif
+  }
+
+  const char* block_;
+  const char* end_;
+  std::uint64_t pending_;  // line feeds of the block not given yet
+};
+
+}  // namespace Reader
+
+#endif
