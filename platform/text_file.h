@@ -20,9 +20,10 @@ class TextFile {
 
   bool IsOpen() const;
 
-  // Reads the whole file in text mode (see ApplyTextMode) into `text`.
-  // Returns false when reading fails before the end of the file.
-  bool ReadAll(TextBuffer& text);
+  // Reads all bytes of the file, as they are, into `bytes`; text mode is
+  // applied by whoever reads them (see text_mode.h). Returns false when
+  // reading fails before the end of the file.
+  bool ReadAll(TextBuffer& bytes);
 
  private:
 #if defined(_WIN32)

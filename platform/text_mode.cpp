@@ -1,102 +1,60 @@
 #include "platform/text_mode.h"
 
+#include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TOLVAREN_TEXT_MODE_SSE2 1
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
 #endif
 
 namespace Platform {
-namespace {
 
-#if defined(TOLVAREN_TEXT_MODE_SSE2)
-// Index of the lowest set bit; `bits` is not 0.
-unsigned LowestBit(unsigned bits) {
-#if defined(_MSC_VER)
-  unsigned long index;
-  _BitScanForward(&index, bits);
-  return static_cast<unsigned>(index);
-#else
-  return static_cast<unsigned>(__builtin_ctz(bits));
-#endif
+std::string_view TextModeBytes(std::string_view bytes) {
+  if (const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size())) {
+    return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()));
+  }
+  return bytes;
 }
-#endif
 
-}  // namespace
-
-std::size_t TextModeTranslator::Translate(const char* in, std::size_t size, char* out) {
-  if (ended_) return 0;
-  if (const void* eof = std::memchr(in, 0x1A, size)) {
-    size = static_cast<std::size_t>(static_cast<const char*>(eof) - in);
-    ended_ = true;
-  }
-  const char* const end = in + size;
-  char* const start = out;
-  if (heldCr_ && in != end) {
-    heldCr_ = false;
-    if (*in != '\n') *out++ = '\r';
-  }
-
+std::size_t CountCrLfPairs(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  std::size_t pairs = 0;
 #if defined(TOLVAREN_TEXT_MODE_SSE2)
-  // Sixteen bytes at a time: each block is stored whole, and where it holds
-  // a CR the output stops there. A store never reaches bytes not yet read:
-  // `out` stays at least kGap - 1 bytes behind `in` (a held CR may take one),
-  // so it ends at most one byte into the block after, which is loaded
-  // before the next store.
+  // Sixteen places at a time, each compared with the byte after it; the
+  // per-byte counters are added up before any of them can pass 255.
   const __m128i cr = _mm_set1_epi8('\r');
-  while (end - in >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), block);
-    const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, cr)));
-    if (crs == 0) {
-      in += 16;
-      out += 16;
-      continue;
+  const __m128i lf = _mm_set1_epi8('\n');
+  constexpr std::ptrdiff_t kRounds = 255;
+  while (end - p > 16) {
+    const std::ptrdiff_t blocks = (end - p - 1) / 16;
+    const char* const stop = p + 16 * (blocks < kRounds ? blocks : kRounds);
+    __m128i counts = _mm_setzero_si128();
+    for (; p != stop; p += 16) {
+      const __m128i isCr = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), cr);
+      const __m128i isLf = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), lf);
+      counts = _mm_sub_epi8(counts, _mm_and_si128(isCr, isLf));
     }
-    const unsigned first = LowestBit(crs);
-    in += first;
-    out += first;
-    if (in + 1 == end) break;  // the piece's last byte: held back below
-    if (in[1] != '\n') ++out;  // a lone CR stays; it is stored already
-    ++in;
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    pairs += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
-
-  for (; in != end; ++in) {
-    if (*in == '\r') {
-      if (in + 1 == end) {
-        heldCr_ = true;
-        break;
-      }
-      if (in[1] == '\n') continue;
-    }
-    *out++ = *in;
+  for (; end - p >= 2; ++p) {
+    if (p[0] == '\r' && p[1] == '\n') ++pairs;
   }
-  // A CR just before the Ctrl-Z is followed by no LF.
-  if (ended_ && heldCr_) {
-    heldCr_ = false;
-    *out++ = '\r';
-  }
-  return static_cast<std::size_t>(out - start);
-}
-
-std::size_t TextModeTranslator::Finish(char* out) {
-  if (!heldCr_) return 0;
-  heldCr_ = false;
-  *out = '\r';
-  return 1;
+  return pairs;
 }
 
 void ApplyTextMode(std::string& bytes) {
-  std::string text(bytes.size(), '\0');
-  TextModeTranslator translator;
-  std::size_t length = translator.Translate(bytes.data(), bytes.size(), text.data());
-  length += translator.Finish(text.data() + length);
-  text.resize(length);
+  const std::string_view data = TextModeBytes(bytes);
+  std::string text;
+  text.reserve(data.size());
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') continue;
+    text += data[i];
+  }
   bytes.swap(text);
 }
 

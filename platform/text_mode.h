@@ -1,36 +1,21 @@
+// Text-mode reading of a file: the first 0x1A (Ctrl-Z) ends the data, each
+// CR LF pair reads as a single LF, a CR not followed by LF stays, and every
+// other byte is kept as it is. The import applies these rules to the bytes
+// in place, with the first two functions; ApplyTextMode makes the text.
 #ifndef TOLVAREN_PLATFORM_TEXT_MODE_H
 #define TOLVAREN_PLATFORM_TEXT_MODE_H
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
-// Text-mode reading of a file that arrives in pieces: the first 0x1A
-// (Ctrl-Z) ends the data, each CR LF pair becomes a single LF (also where
-// the pair straddles two pieces), a CR not followed by LF stays, and every
-// other byte is kept as it is.
-class TextModeTranslator {
- public:
-  // How far the text may be written before the piece it comes from when
-  // both share one buffer.
-  static constexpr std::size_t kGap = 16;
+// The bytes that text mode reads: those before the first Ctrl-Z.
+std::string_view TextModeBytes(std::string_view bytes);
 
-  // Translates the `size` bytes at `in` and writes their text at `out`;
-  // returns how many characters it wrote. `out` lies in another buffer, or
-  // in the same one at least kGap bytes before `in`; it may be written up to
-  // `in` + `size`. A CR at the end of the piece is held back until the next
-  // piece (or Finish) shows what follows it. After a Ctrl-Z every piece
-  // gives nothing.
-  std::size_t Translate(const char* in, std::size_t size, char* out);
-  // At the end of the file: writes the CR held back, if any, and returns how
-  // many characters it wrote (0 or 1).
-  std::size_t Finish(char* out);
-
- private:
-  bool heldCr_ = false;
-  bool ended_ = false;
-};
+// How many CR LF pairs `bytes` holds; each one reads as a single LF.
+std::size_t CountCrLfPairs(std::string_view bytes);
 
 // The text of the whole file whose bytes are `bytes`, in place.
 void ApplyTextMode(std::string& bytes);

@@ -10,7 +10,7 @@
 
 #include "reader/eight_bytes.h"
 
-#if (defined(__SSE2__) || defined(_M_X64)) && FLT_EVAL_METHOD == 0
+#if (defined(__x86_64__) || defined(_M_X64)) && FLT_EVAL_METHOD == 0
 #include <emmintrin.h>
 #define TOLVAREN_DECIMAL_PAIR_SSE2 1
 #endif

@@ -9,7 +9,7 @@
 #if defined(_MSC_VER)
 #include <intrin.h>
 #endif
-#if defined(__SSE2__) || defined(_M_X64)
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #define TOLVAREN_LINE_FEEDS_SSE2 1
 #endif

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/text_file.h"
+#include "platform/text_mode.h"
 #include "reader/field_helpers.h"
 #include "reader/import_context.h"
 #include "reader/line_feeds.h"
@@ -36,13 +37,18 @@ std::int32_t ClampToInt32(std::size_t value) {
   return static_cast<std::int32_t>(value < kMax ? value : kMax);
 }
 
-void ImportText(std::string_view text, ILevelDataSink& sink) {
+void ImportFileBytes(std::string_view bytes, ILevelDataSink& sink) {
+  // The bytes are read in place: the text is the bytes before the first
+  // Ctrl-Z and NUL (text mode keeps every NUL, so the first NUL of the text
+  // is the first of the bytes), each CR LF pair read as one LF. Each line's
+  // CR before its LF is left out below.
+  std::string_view text = Platform::TextModeBytes(bytes);
   if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
     text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
   }
 
   ImportContext context;
-  sink.BeginImport(ClampToInt32(text.size()));
+  sink.BeginImport(ClampToInt32(text.size() - Platform::CountCrLfPairs(text)));
   // Progress counts the characters of the lines taken so far, line feeds not
   // counted; a last line without a line feed does not count.
   std::size_t progress = 0;
@@ -51,7 +57,8 @@ void ImportText(std::string_view text, ILevelDataSink& sink) {
   LineFeeds lineFeeds(text);
   while (lineStart != end) {
     const char* const lf = lineFeeds.Next();
-    const char* const lineEnd = lf != nullptr ? lf : end;
+    const char* lineEnd = lf != nullptr ? lf : end;
+    if (lf != nullptr && lf != lineStart && lf[-1] == '\r') --lineEnd;
     const auto length = static_cast<std::size_t>(lineEnd - lineStart);
     context.line = std::string_view(lineStart, length);
     if (lf != nullptr) progress += length;
@@ -76,9 +83,9 @@ void ReadLevelFile(LevelFilePath path, ILevelDataSink& sink) {
   // The file stays open until the import has ended.
   Platform::TextFile file(path);
   if (!file.IsOpen()) return;
-  Platform::TextBuffer text;
-  if (!file.ReadAll(text)) return;
-  ImportText(text.view(), sink);
+  Platform::TextBuffer bytes;
+  if (!file.ReadAll(bytes)) return;
+  ImportFileBytes(bytes.view(), sink);
 }
 
 }  // namespace Reader

@@ -14,9 +14,10 @@ namespace Reader {
 // through after the file has been closed; EndImport is then not called.
 void ReadLevelFile(LevelFilePath path, ILevelDataSink& sink);
 
-// Imports the text of a level file, as text-mode reading delivered it: cuts
-// it at its first NUL, then walks its lines and dispatches each record.
-void ImportText(std::string_view text, ILevelDataSink& sink);
+// Imports the bytes of a level file: reads them in text mode (see
+// platform/text_mode.h), cuts the text at its first NUL, then walks its
+// lines and dispatches each record.
+void ImportFileBytes(std::string_view bytes, ILevelDataSink& sink);
 
 // A size or count as the sink receives it: the 32-bit value, held at
 // INT32_MAX for anything larger.
