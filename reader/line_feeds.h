@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/vector_support.h"
+
 #if defined(_MSC_VER)
 #include <intrin.h>
 #endif
@@ -18,8 +20,9 @@ namespace Reader {
 
 class LineFeeds {
  public:
-  explicit LineFeeds(std::string_view text) : block_(text.data()), end_(text.data() + text.size()) {
-    pending_ = Marks(block_, end_);
+  explicit LineFeeds(std::string_view text)
+      : block_(text.data()), end_(text.data() + text.size()), avx2_(Platform::HasAvx2()) {
+    pending_ = Marks(block_);
   }
 
   // The next line feed, or null after the last one.
@@ -27,7 +30,7 @@ class LineFeeds {
     while (pending_ == 0) {
       if (end_ - block_ <= kBlock) return nullptr;
       block_ += kBlock;
-      pending_ = Marks(block_, end_);
+      pending_ = Marks(block_);
     }
     const char* const lf = block_ + LowestBit(pending_);
     pending_ &= pending_ - 1;
@@ -38,7 +41,11 @@ class LineFeeds {
   static constexpr std::ptrdiff_t kBlock = 64;
 
   // One bit for each line feed of the block at `block`, bit i for byte i.
-  static std::uint64_t Marks(const char* block, const char* end) {
+  std::uint64_t Marks(const char* block) const {
+    const char* const end = end_;
+#if defined(TOLVAREN_HAVE_AVX2_CODE)
+    if (avx2_ && end - block >= kBlock) return MarksAvx2(block);
+#endif
 #if defined(TOLVAREN_LINE_FEEDS_SSE2)
     if (end - block >= kBlock) {
       const __m128i lf = _mm_set1_epi8('\n');
@@ -54,6 +61,8 @@ class LineFeeds {
   }
   // The same, one byte at a time, for a block that may end early.
   static std::uint64_t TailMarks(const char* block, const char* end);
+  // The same for a whole block, with 32-byte vectors.
+  static std::uint64_t MarksAvx2(const char* block);
 
   static unsigned LowestBit(std::uint64_t bits) {
 #if defined(_MSC_VER)
@@ -67,6 +76,7 @@ class LineFeeds {
 
   const char* block_;
   const char* end_;
+  bool avx2_;
   std::uint64_t pending_;  // line feeds of the block not given yet
 };
 
