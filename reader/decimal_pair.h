@@ -1,6 +1,5 @@
-// Two decimal fields converted at once with SSE2, for the common shape of
-// the values in a sight record: right-aligned, unsigned, at most eight
-// characters after the leading spaces.
+// Two decimal fields converted at once with SSE2, for the common shapes of
+// the values in a sight record.
 #ifndef TOLVAREN_READER_DECIMAL_PAIR_H
 #define TOLVAREN_READER_DECIMAL_PAIR_H
 
@@ -18,23 +17,50 @@
 namespace Reader {
 namespace DecimalPairDetail {
 
-// By the one-bit mask of a decimal mark's place in an eight-character
-// window: the bytes up to and including the mark, and the power of ten the
-// digits after it make. Other masks (no mark: 0) leave everything in place.
-struct MarkTables {
+// Tables by the one-bit mask of a place in an eight-character window:
+// - upToMark: for a decimal mark there, the bytes up to and including it;
+// - divisor: the power of ten the places after it make (10^(7 - place));
+// and by any mask:
+// - run: for one unbroken run of set bits, its lowest bit and, shifted up
+//   by eight, its highest; 0 for anything else.
+// Unused entries are 0: no bytes, and no divisor.
+struct WindowTables {
   std::uint64_t upToMark[256];
   double divisor[256];
-  constexpr MarkTables() : upToMark(), divisor() {
-    for (int mask = 0; mask < 256; ++mask) divisor[mask] = 1.0;
+  std::uint16_t run[256];
+  constexpr WindowTables() : upToMark(), divisor(), run() {
+    divisor[0] = 1.0;  // no mark in a right-aligned window: nothing after the number
     double power = 1.0;
     for (int place = 7; place >= 0; --place) {
       upToMark[1 << place] = place == 7 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * (place + 1))) - 1;
       divisor[1 << place] = power;
       power *= 10.0;
     }
+    for (int low = 0; low < 8; ++low) {
+      for (int high = low; high < 8; ++high) {
+        const int mask = (1 << (high + 1)) - (1 << low);
+        run[mask] = static_cast<std::uint16_t>((1 << low) | ((1 << high) << 8));
+      }
+    }
   }
 };
-inline constexpr MarkTables kMarkTables{};
+inline constexpr WindowTables kWindowTables{};
+
+// Signs to give the two values: none, the first, the second, both.
+alignas(16) inline constexpr double kSigns[4][2] = {{0.0, 0.0}, {-0.0, 0.0}, {0.0, -0.0}, {-0.0, -0.0}};
+
+// The eight characters of a field (8 to 16 long) that hold its number: the
+// last eight when all before them are spaces, else the first eight when all
+// after them are; null when neither.
+inline const char* NumberWindow(std::string_view field) {
+  using namespace EightBytes;
+  const std::size_t size = field.size();
+  if (size == 8) return field.data();
+  const unsigned outside = static_cast<unsigned>(8 * (16 - size));
+  if (((Load(field.data()) ^ Repeat(' ')) << outside) == 0) return field.data() + size - 8;
+  if (((Load(field.data() + size - 8) ^ Repeat(' ')) >> outside) == 0) return field.data();
+  return nullptr;
+}
 
 // True when the characters of `field` before its last eight are all spaces.
 inline bool OnlySpacesBeforeWindow(std::string_view field) {
@@ -43,21 +69,11 @@ inline bool OnlySpacesBeforeWindow(std::string_view field) {
   return (head << (8 * (16 - field.size()))) == 0;
 }
 
-}  // namespace DecimalPairDetail
-
-// Converts both fields, each read as ParseDecimal reads it, when both have
-// the shape: 8 to 16 characters, of which all but the last eight are spaces,
-// and the last eight are spaces, then digits with at most one decimal mark
-// (point or comma) and nothing after. The value is then at most eight
-// digits, a whole number below 2^53, divided by an exact power of ten: one
-// IEEE operation that rounds once, as the C library does. Returns false,
-// leaving both values alone, for any other fields (signs, exponents, other
-// blanks, trailing characters), and where SSE2 is not available.
-inline bool TryParseDecimalPair(std::string_view first, std::string_view second, double& firstValue,
-                                double& secondValue) {
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
-  using namespace DecimalPairDetail;
-  if (first.size() - 8 > 8 || second.size() - 8 > 8) return false;
+// The most common shape, quickly: both numbers right-aligned in the last
+// eight characters, unsigned; the rules of TryParseDecimalPair otherwise.
+inline bool TryParseRightAlignedPair(std::string_view first, std::string_view second, double& firstValue,
+                                     double& secondValue) {
   if (!OnlySpacesBeforeWindow(first) || !OnlySpacesBeforeWindow(second)) return false;
 
   // The two windows of eight characters: the first in bytes 0 to 7, the
@@ -85,8 +101,8 @@ inline bool TryParseDecimalPair(std::string_view first, std::string_view second,
   // Spaces become '0' (0x20 | 0x10); the characters up to a mark move one
   // place on, which drops the mark, and the place they leave becomes '0'.
   __m128i number = _mm_or_si128(windows, _mm_and_si128(isSpace, _mm_set1_epi8(0x10)));
-  const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kMarkTables.upToMark[secondMark]),
-                                          static_cast<long long>(kMarkTables.upToMark[firstMark]));
+  const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kWindowTables.upToMark[secondMark]),
+                                          static_cast<long long>(kWindowTables.upToMark[firstMark]));
   number =
       _mm_or_si128(_mm_or_si128(_mm_and_si128(upToMark, _mm_slli_epi64(number, 8)), _mm_andnot_si128(upToMark, number)),
                    _mm_set1_epi8('0'));
@@ -97,11 +113,36 @@ inline bool TryParseDecimalPair(std::string_view first, std::string_view second,
                                       _mm_srli_epi16(values, 8));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
-  const __m128d result =
-      _mm_div_pd(_mm_cvtepi32_pd(eights), _mm_set_pd(kMarkTables.divisor[secondMark], kMarkTables.divisor[firstMark]));
+  const __m128d result = _mm_div_pd(_mm_cvtepi32_pd(eights),
+                                    _mm_set_pd(kWindowTables.divisor[secondMark], kWindowTables.divisor[firstMark]));
   _mm_storel_pd(&firstValue, result);
   _mm_storeh_pd(&secondValue, result);
   return true;
+}
+
+// Every shape TryParseDecimalPair takes: either alignment, a minus. Out of
+// line: it runs only where the common shape does not.
+bool TryParseAnyAlignedPair(std::string_view first, std::string_view second, double& firstValue, double& secondValue);
+#endif
+
+}  // namespace DecimalPairDetail
+
+// Converts both fields, each read as ParseDecimal reads it, when both have
+// the common shapes of sight values: 8 to 16 characters, of which eight (the
+// last or the first) hold the number and the rest are spaces; in those
+// eight, spaces, an optional minus, then digits with at most one decimal
+// mark (point or comma) and at least one digit, then spaces. The digits make
+// a whole number below 10^8 and the value is that number, signed, divided by
+// an exact power of ten: one IEEE operation that rounds once, in the current
+// rounding mode, as the C library does. Returns false, leaving both values
+// alone, for any other fields (exponents, plus signs, other blanks, other
+// characters, longer numbers), and where SSE2 is not available.
+inline bool TryParseDecimalPair(std::string_view first, std::string_view second, double& firstValue,
+                                double& secondValue) {
+#if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
+  if (first.size() - 8 > 8 || second.size() - 8 > 8) return false;
+  return DecimalPairDetail::TryParseRightAlignedPair(first, second, firstValue, secondValue) ||
+         DecimalPairDetail::TryParseAnyAlignedPair(first, second, firstValue, secondValue);
 #else
   static_cast<void>(first);
   static_cast<void>(second);

@@ -72,11 +72,12 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
   }
   const char* const numberStart = p;
 
-  // The usual field: digits with at most one decimal mark up to the end of
-  // the text, 15 digits at most, so that they fit in 53 bits and the one
-  // division by an exact power of ten rounds once, in the current rounding
-  // mode, as the C library does. The sign goes in first so that directed
-  // rounding modes round the same way; a zero keeps its sign.
+  // The usual field: digits with at most one decimal mark, 15 digits at
+  // most, so that they fit in 53 bits and the one division by an exact power
+  // of ten rounds once, in the current rounding mode, as the C library does.
+  // The sign goes in first so that directed rounding modes round the same
+  // way; a zero keeps its sign. What follows the digits ends the number
+  // unless it could carry it on: an exponent, or the x of a 0x form.
   {
     std::uint64_t mantissa = 0;
     p = AccumulateDigits(p, end, mantissa);
@@ -88,7 +89,8 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
       fractionDigits = p - fractionStart;
       digits += fractionDigits;
     }
-    if (p == end && digits > 0 && digits <= kMostExactDigits) {
+    const bool ends = p == end || ((*p | 0x20) != 'e' && (*p | 0x20) != 'x');
+    if (ends && digits > 0 && digits <= kMostExactDigits) {
       const double magnitude = static_cast<double>(mantissa);
       value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fractionDigits];
       return true;

@@ -381,23 +381,48 @@ TEST(DecimalPair, GeneratedFieldsAgree) {
     }
     const std::size_t width = 6 + random.Below(13);  // 6 to 18
     if (text.size() > width) text.erase(0, text.size() - width);
-    return std::string(width - text.size(), ' ') + text;
+    const std::string padding(width - text.size(), ' ');
+    switch (random.Below(3)) {
+      case 0:
+        return text + padding;
+      case 1:
+        return padding.substr(0, padding.size() / 2) + text + padding.substr(padding.size() / 2);
+      default:
+        return padding + text;
+    }
   };
   for (int i = 0; i < 300000; ++i) ExpectPairAgreement(field(), field(), agreement);
   EXPECT_GT(agreement.settled, 10000u);
 }
 
 TEST(DecimalPair, TakesTheUsualSightValues) {
-  double first = 0, second = 0;
-  EXPECT_TRUE(TryParseDecimalPair("   3.24350", "    23,456", first, second));
-  EXPECT_EQ(first, 3.2435);
-  EXPECT_EQ(second, 23.456);
-  for (const auto& pair : {std::pair{"  -3.24350", "    23.456"},
-                           {"   3.24350", "  23.456  "},
-                           {" 1.5e2    ", "1"},
-                           {"123456.789", "1"},
-                           {"  1.2.3456", "1"},
-                           {"\t  1.2345", "1"}}) {
+  struct Case {
+    std::string_view first, second;
+    double firstValue, secondValue;
+  };
+  const Case cases[] = {
+      {"   3.24350", "    23,456", 3.2435, 23.456},  // right-aligned
+      {"3.24350   ", "23.456    ", 3.2435, 23.456},  // left-aligned
+      {"  -3.24350", "-23.456   ", -3.2435, -23.456}, {"  12345678", "  5.      ", 12345678.0, 5.0},
+      {"       .25", "  -0.000  ", 0.25, -0.0},
+  };
+  for (const Case& c : cases) {
+    double first = 1, second = 1;
+    ASSERT_TRUE(TryParseDecimalPair(c.first, c.second, first, second)) << c.first << ", " << c.second;
+    EXPECT_EQ(Bits(first), Bits(c.firstValue)) << c.first;
+    EXPECT_EQ(Bits(second), Bits(c.secondValue)) << c.second;
+  }
+  // Shapes left to the field by field conversion.
+  for (const auto& pair : {std::pair{" 1.5e2    ", "1         "},
+                           {"123456.789", "1         "},
+                           {"  1.2.3456", "1         "},
+                           {"\t  1.2345", "1         "},
+                           {"  +1.2345 ", "1         "},
+                           {"  - 1.234 ", "1         "},
+                           {"  1 2     ", "1         "},
+                           {"   -      ", "1         "},
+                           {" 12345678 ", "1         "}}) {
+    double first = 0, second = 0;
     EXPECT_FALSE(TryParseDecimalPair(pair.first, pair.second, first, second)) << pair.first << ", " << pair.second;
   }
 }
