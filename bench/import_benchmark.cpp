@@ -4,7 +4,11 @@
 // feeds) on the same file.
 //
 //   import_benchmark [--benchmark_...] FILE...
+//
+// Both measure process CPU time (user and system), so another process on
+// the machine disturbs them less than it would wall time.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -47,6 +51,10 @@ void Import(benchmark::State& state, const PluginLibrary& library, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every large buffer from fresh memory, as in a host's first import: the C
+  // library would otherwise keep buffers below 32 MiB for the next iteration
+  // and only the larger files would pay for their pages.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   benchmark::Initialize(&argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s [--benchmark_...] FILE...\n", argv[0]);

@@ -2,16 +2,22 @@
 // fresh processes:
 //
 //   import_once import FILE          imports FILE once into a sink that does nothing
+//   import_once import-4k FILE       the same with transparent huge pages switched
+//                                    off for the process, so that the import's
+//                                    buffer gets the floor's 4 KiB pages
 //   import_once floor FILE           reads FILE into a new buffer and counts its LFs
 //   import_once peak FILE            runs "import FILE" in a child; prints its peak RSS
-//   import_once compare FILE PAIRS   runs PAIRS pairs of fresh "import" and "floor"
-//                                    processes, alternating which goes first, and
-//                                    prints each pair and the median ratio
+//   import_once compare FILE PAIRS [MODE]
+//                                    runs PAIRS pairs of fresh MODE ("import" by
+//                                    default) and "floor" processes, alternating
+//                                    which goes first, and prints each pair and the
+//                                    median ratio of wall times
 //
 // Callgrind counts the instructions of one whole import by collecting only
 // inside TolvarenBenchImport:
 //   valgrind --tool=callgrind --collect-atstart=no
 //       --toggle-collect=TolvarenBenchImport import_once import FILE
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,16 +83,16 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int Compare(const char* file, int pairs) {
+int Compare(const char* file, int pairs, const char* mode) {
   std::vector<double> ratios, imports, floors;
   for (int i = 0; i < pairs; ++i) {
     ChildRun import{}, floor{};
     if (i % 2 == 0) {
-      import = RunChild("import", file);
+      import = RunChild(mode, file);
       floor = RunChild("floor", file);
     } else {
       floor = RunChild("floor", file);
-      import = RunChild("import", file);
+      import = RunChild(mode, file);
     }
     imports.push_back(import.seconds);
     floors.push_back(floor.seconds);
@@ -113,6 +119,13 @@ int ImportOnce(const char* file) {
 
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "import") == 0) return ImportOnce(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "import-4k") == 0) {
+    if (prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+      std::perror("prctl");
+      return 1;
+    }
+    return ImportOnce(argv[2]);
+  }
   if (argc >= 3 && std::strcmp(argv[1], "floor") == 0) {
     return ReadAndCountLines(argv[2]) == static_cast<std::size_t>(-1) ? 1 : 0;
   }
@@ -120,7 +133,9 @@ int main(int argc, char** argv) {
     std::printf("%ld\n", RunChild("import", argv[2]).peakKibibytes);
     return 0;
   }
-  if (argc >= 4 && std::strcmp(argv[1], "compare") == 0) return Compare(argv[2], std::atoi(argv[3]));
-  std::fprintf(stderr, "usage: %s import FILE | floor FILE | peak FILE | compare FILE PAIRS\n", argv[0]);
+  if (argc >= 4 && std::strcmp(argv[1], "compare") == 0) {
+    return Compare(argv[2], std::atoi(argv[3]), argc >= 5 ? argv[4] : "import");
+  }
+  std::fprintf(stderr, "usage: %s import|import-4k|floor|peak FILE | compare FILE PAIRS [MODE]\n", argv[0]);
   return 2;
 }

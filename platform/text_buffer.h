@@ -7,7 +7,8 @@
 namespace Platform {
 
 // The bytes of a whole file in one block of memory. Unlike a string it does
-// not clear the memory it allocates: reading fills it.
+// not clear the memory it allocates: reading fills it. On Linux a large
+// buffer asks for huge pages, so that filling it takes few page faults.
 class TextBuffer {
  public:
   TextBuffer() = default;
@@ -27,9 +28,12 @@ class TextBuffer {
   std::string_view view() const { return std::string_view(data_, size_); }
 
  private:
+  void Release();
+
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  bool mapped_ = false;  // mapped for huge pages rather than from malloc
 };
 
 }  // namespace Platform
