@@ -5,11 +5,7 @@
 namespace Reader {
 namespace DecimalPairDetail {
 
-bool TryParseAnyAlignedPair(std::string_view first, std::string_view second, double& firstValue, double& secondValue) {
-  const char* const firstWindow = NumberWindow(first);
-  const char* const secondWindow = NumberWindow(second);
-  if (firstWindow == nullptr || secondWindow == nullptr) return false;
-
+bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& firstValue, double& secondValue) {
   // The two windows: the first in bytes 0 to 7, the second in bytes 8 to 15;
   // below, a mask's low byte is the first window's, its high byte the
   // second's.

@@ -62,7 +62,8 @@ inline const char* NumberWindow(std::string_view field) {
   return nullptr;
 }
 
-// True when the characters of `field` before its last eight are all spaces.
+// True when the characters of `field` (8 to 16 long) before its last eight
+// are all spaces.
 inline bool OnlySpacesBeforeWindow(std::string_view field) {
   if (field.size() == 8) return true;
   const std::uint64_t head = EightBytes::Load(field.data()) ^ EightBytes::Repeat(' ');
@@ -70,17 +71,14 @@ inline bool OnlySpacesBeforeWindow(std::string_view field) {
 }
 
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
-// The most common shape, quickly: both numbers right-aligned in the last
-// eight characters, unsigned; the rules of TryParseDecimalPair otherwise.
-inline bool TryParseRightAlignedPair(std::string_view first, std::string_view second, double& firstValue,
-                                     double& secondValue) {
-  if (!OnlySpacesBeforeWindow(first) || !OnlySpacesBeforeWindow(second)) return false;
-
+// The most common shape, quickly: both numbers unsigned and right-aligned in
+// their windows; the rules of TryParseDecimalPair otherwise.
+inline bool TryParseRightAlignedWindows(const char* firstWindow, const char* secondWindow, double& firstValue,
+                                        double& secondValue) {
   // The two windows of eight characters: the first in bytes 0 to 7, the
   // second in bytes 8 to 15.
-  const __m128i windows =
-      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first.data() + first.size() - 8)),
-                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second.data() + second.size() - 8)));
+  const __m128i windows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstWindow)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondWindow)));
   const __m128i isSpace = _mm_cmpeq_epi8(windows, _mm_set1_epi8(' '));
   // ',' and '.' differ only in the bit 0x02.
   const __m128i isMark = _mm_cmpeq_epi8(_mm_or_si128(windows, _mm_set1_epi8(0x02)), _mm_set1_epi8('.'));
@@ -120,9 +118,10 @@ inline bool TryParseRightAlignedPair(std::string_view first, std::string_view se
   return true;
 }
 
-// Every shape TryParseDecimalPair takes: either alignment, a minus. Out of
-// line: it runs only where the common shape does not.
-bool TryParseAnyAlignedPair(std::string_view first, std::string_view second, double& firstValue, double& secondValue);
+// Every shape TryParseDecimalPair takes, on the windows NumberWindow chose:
+// either alignment, a minus. Out of line: it runs only where the common
+// shape does not.
+bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& firstValue, double& secondValue);
 #endif
 
 }  // namespace DecimalPairDetail
@@ -140,9 +139,17 @@ bool TryParseAnyAlignedPair(std::string_view first, std::string_view second, dou
 inline bool TryParseDecimalPair(std::string_view first, std::string_view second, double& firstValue,
                                 double& secondValue) {
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
+  using namespace DecimalPairDetail;
   if (first.size() - 8 > 8 || second.size() - 8 > 8) return false;
-  return DecimalPairDetail::TryParseRightAlignedPair(first, second, firstValue, secondValue) ||
-         DecimalPairDetail::TryParseAnyAlignedPair(first, second, firstValue, secondValue);
+  if (OnlySpacesBeforeWindow(first) && OnlySpacesBeforeWindow(second) &&
+      TryParseRightAlignedWindows(first.data() + first.size() - 8, second.data() + second.size() - 8, firstValue,
+                                  secondValue)) {
+    return true;
+  }
+  const char* const firstWindow = NumberWindow(first);
+  const char* const secondWindow = NumberWindow(second);
+  return firstWindow != nullptr && secondWindow != nullptr &&
+         TryParseWindows(firstWindow, secondWindow, firstValue, secondValue);
 #else
   static_cast<void>(first);
   static_cast<void>(second);

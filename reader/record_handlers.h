@@ -5,6 +5,7 @@
 
 #include "plugin/tolvaren.h"
 #include "reader/import_context.h"
+#include "reader/sight_record.h"
 
 namespace Reader {
 
@@ -17,8 +18,6 @@ void HandleJobRecord(ImportContext& context);
 void HandleRunStart(ImportContext& context, ILevelDataSink& sink);
 // Code 62: the block number for the sights that follow.
 void HandleBlockRecord(ImportContext& context);
-// Code 63: one sight, with its values and kind.
-void HandleSightRecord(ImportContext& context, ILevelDataSink& sink);
 
 // Runs the handler for `code`, if there is one. Inline: it runs for every
 // line.
