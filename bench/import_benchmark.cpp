@@ -11,8 +11,10 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/null_sink.h"
 #include "bench/plugin_library.h"
@@ -48,6 +50,10 @@ void Import(benchmark::State& state, const PluginLibrary& library, const std::st
   state.SetBytesProcessed(state.iterations() * FileSize(path));
 }
 
+// The fastest repetition: on a shared machine other work only ever adds
+// time, and so does memory the host has to supply afresh.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,9 +71,12 @@ int main(int argc, char** argv) {
     const std::string path = argv[i];
     FileSize(path);
     const std::string name = BaseName(path);
-    benchmark::RegisterBenchmark(("floor/" + name).c_str(), Floor, path)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("floor/" + name).c_str(), Floor, path)
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Fastest);
     benchmark::RegisterBenchmark(("import/" + name).c_str(), Import, std::cref(library), path)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->ComputeStatistics("min", Fastest);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

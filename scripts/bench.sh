@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Generates level files of 1, 10 and 100 MB (bench/data, not committed) and
 # prints the import benchmark table:
-#   import ms, floor ms  median CPU time of a whole import through the plug-in's
-#                        table into a sink that does nothing, and of reading the
-#                        file into a fresh buffer and counting its LFs (Google
-#                        Benchmark, repetitions interleaved at random)
+#   import ms, floor ms  CPU time of a whole import through the plug-in's table
+#                        into a sink that does nothing, and of reading the file
+#                        into a fresh buffer and counting its LFs: the fastest
+#                        and the median of repetitions interleaved at random
+#                        (Google Benchmark)
 #   ratio                import / floor
 #   instr/byte           instructions of one whole import per input byte
 #                        (callgrind, exact)
@@ -38,8 +39,8 @@ echo "machine load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 csv=$(build/bench/import_benchmark --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_format=csv --benchmark_min_time=0.2 "${files[@]}" 2>/dev/null)
-median() {  # median() KIND FILE -> median CPU time in ms
-  echo "$csv" | awk -F, -v name="\"$1/$(basename "$2")_median\"" '$1 == name { print $4 }'
+statistic() {  # statistic min|median KIND FILE -> CPU time in ms
+  echo "$csv" | awk -F, -v name="\"$2/$(basename "$3")_$1\"" '$1 == name { print $4 }'
 }
 
 instructions() {  # instructions of one whole import
@@ -51,23 +52,28 @@ instructions() {  # instructions of one whole import
   rm -f "$out"
 }
 
-printf '\n%-18s %9s %10s %9s %7s %11s %13s %11s\n' file MB "import ms" "floor ms" ratio instr/byte "peak RSS MiB" "limit MiB"
+printf '\n%-16s %6s %21s %21s %6s %11s %13s %10s\n' file MB "import ms min/median" "floor ms min/median" ratio \
+  instr/byte "peak RSS MiB" "limit MiB"
 declare -A perMb
 for file in "${files[@]}"; do
   bytes=$(stat -c %s "$file")
-  import=$(median import "$file")
-  floor=$(median floor "$file")
+  import=$(statistic min import "$file")
+  floor=$(statistic min floor "$file")
+  importMedian=$(statistic median import "$file")
+  floorMedian=$(statistic median floor "$file")
   count=$(instructions "$file")
   peak=$(build/bench/import_once peak "$file")
   perMb[$file]=$(awk -v t="$import" -v b="$bytes" 'BEGIN { print t / (b / 1e6) }')
-  awk -v f="$(basename "$file")" -v b="$bytes" -v i="$import" -v fl="$floor" -v c="$count" -v p="$peak" 'BEGIN {
-    printf "%-18s %9.1f %10.2f %9.2f %7.2f %11.2f %13.1f %11.1f\n", f, b / 1e6, i, fl, i / fl, c / b, p / 1024,
-      b / 1048576 + 16 }'
+  awk -v f="$(basename "$file")" -v b="$bytes" -v i="$import" -v im="$importMedian" -v fl="$floor" \
+    -v fm="$floorMedian" -v c="$count" -v p="$peak" 'BEGIN {
+    printf "%-16s %6.1f %10.2f/%-10.2f %10.2f/%-10.2f %6.2f %11.2f %13.1f %10.1f\n", f, b / 1e6, i, im, fl, fm,
+      i / fl, c / b, p / 1024, b / 1048576 + 16 }'
 done
 
 echo
 awk -v small="${perMb[$data/level-10MB.sdr]}" -v large="${perMb[$data/level-100MB.sdr]}" 'BEGIN {
-  printf "time per MB: %.3f ms at 10 MB, %.3f ms at 100 MB, ratio %.3f (target <= 1.25)\n", small, large, large / small }'
+  printf "time per MB (fastest): %.3f ms at 10 MB, %.3f ms at 100 MB, ratio %.3f (target <= 1.25)\n", small,
+    large, large / small }'
 echo
 echo "fresh processes, 100 MB, $pairs alternating pairs (wall time):"
 build/bench/import_once compare "$data/level-100MB.sdr" "$pairs" | tail -1
