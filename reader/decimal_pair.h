@@ -122,6 +122,13 @@ inline bool TryParseRightAlignedWindows(const char* firstWindow, const char* sec
 // either alignment, a minus. Out of line: it runs only where the common
 // shape does not.
 bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& firstValue, double& secondValue);
+
+// Two fields of ten characters with right-aligned numbers of up to ten
+// characters: before the last eight, two spaces, a space and a digit, two
+// digits, a space and a minus, or a minus and a digit; the last eight as in
+// TryParseRightAlignedWindows, without spaces when a digit or a minus comes
+// before them. Out of line: such long numbers are not the usual ones.
+bool TryParseWideRightAligned(const char* firstField, const char* secondField, double& firstValue, double& secondValue);
 #endif
 
 }  // namespace DecimalPairDetail
@@ -141,9 +148,13 @@ inline bool TryParseDecimalPair(std::string_view first, std::string_view second,
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
   using namespace DecimalPairDetail;
   if (first.size() - 8 > 8 || second.size() - 8 > 8) return false;
-  if (OnlySpacesBeforeWindow(first) && OnlySpacesBeforeWindow(second) &&
-      TryParseRightAlignedWindows(first.data() + first.size() - 8, second.data() + second.size() - 8, firstValue,
-                                  secondValue)) {
+  if (OnlySpacesBeforeWindow(first) && OnlySpacesBeforeWindow(second)) {
+    if (TryParseRightAlignedWindows(first.data() + first.size() - 8, second.data() + second.size() - 8, firstValue,
+                                    secondValue)) {
+      return true;
+    }
+  } else if (first.size() == 10 && second.size() == 10 &&
+             TryParseWideRightAligned(first.data(), second.data(), firstValue, secondValue)) {
     return true;
   }
   const char* const firstWindow = NumberWindow(first);
