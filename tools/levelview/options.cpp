@@ -162,7 +162,8 @@ Options:
                         (default WINDOWS-1252; `iconv --list` shows the names).
                         Output is UTF-8; bytes that do not convert become U+FFFD.
   -p, --plugin PATH     plug-in library to load (default: tolvaren.so in the
-                        folder of levelview)
+                        folder of levelview); a name without a slash means a
+                        file in the current folder
       --force           import a file even when its first line lacks the SDR20
                         tag (columns 5 to 9)
   -h, --help            show this help and exit
@@ -173,10 +174,11 @@ What is shown:
   observed in a two-back-two-fore order such as BFFB). Its points follow in
   file order: the run's starting point (name and value), then each sight
   with its name, block number, value A, value B, kind (back, fore,
-  intermediate, fixed, or none) and, where the plug-in marked it as the back
-  or fore sight of its line, that line's number. "line" is the file line the
-  point came from. Points the plug-in began but never committed (a starting
-  point without a value) are not shown; they are counted as dropped.
+  intermediate, fixed, none, or the number the plug-in sent for any other
+  kind) and, where the plug-in marked it as the back or fore sight of its
+  line, that line's number. "line" is the file line the point came from.
+  Points the plug-in began but never committed (a starting point without a
+  value) are not shown; they are counted as dropped.
   Numbers are printed in the shortest form that reads back as the same
   double, with a decimal point whatever the locale. Values that are not
   numbers print as NaN, Infinity or -Infinity; in JSON, which has no such
@@ -194,6 +196,7 @@ Progress and Ctrl-C:
   During a long import a progress bar appears on stderr when stderr is a
   terminal. Ctrl-C stops the import cleanly: what was imported so far is
   printed, the remaining files are skipped, and the exit status is 130.
+  A second Ctrl-C ends levelview at once.
 
 Exit status:
   0    every file was imported

@@ -104,6 +104,63 @@ NumberWidths SplitWidths(std::string_view number) {
   return {point, number.size() - point};
 }
 
+// Column widths, learnt from every row before the first is written, so that
+// a long run needs no copy of its rows.
+class ColumnLayout {
+ public:
+  ColumnLayout() {
+    for (std::size_t c = 0; c < kColumnCount; ++c) widths_[c] = DisplayWidth(kColumns[c].heading);
+  }
+
+  void Measure(const Row& row) {
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+      if (kColumns[c].align == Align::kDecimalPoint) {
+        const NumberWidths split = SplitWidths(row[c]);
+        numberWidths_[c].whole = std::max(numberWidths_[c].whole, split.whole);
+        numberWidths_[c].fraction = std::max(numberWidths_[c].fraction, split.fraction);
+        widths_[c] = std::max(widths_[c], numberWidths_[c].whole + numberWidths_[c].fraction);
+      } else {
+        widths_[c] = std::max(widths_[c], DisplayWidth(row[c]));
+      }
+    }
+  }
+
+  // The row as one line of text; headings are flush right over numbers.
+  std::string Format(const Row& row, bool isHeading) const {
+    std::string line = " ";
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+      const Align align = isHeading && kColumns[c].align == Align::kDecimalPoint ? Align::kRight : kColumns[c].align;
+      std::string cell;
+      if (align == Align::kDecimalPoint && !row[c].empty()) {
+        // Numbers line up on their decimal points, flush right.
+        const NumberWidths split = SplitWidths(row[c]);
+        cell.append(numberWidths_[c].whole - split.whole, ' ');
+        cell += row[c];
+        cell.append(numberWidths_[c].fraction - split.fraction, ' ');
+      } else {
+        cell = row[c];
+      }
+      const std::size_t pad = widths_[c] - std::min(widths_[c], DisplayWidth(cell));
+      line += ' ';
+      if (align == Align::kLeft) {
+        line += cell;
+        line.append(pad, ' ');
+      } else {
+        line.append(pad, ' ');
+        line += cell;
+      }
+      line += ' ';
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    line += '\n';
+    return line;
+  }
+
+ private:
+  std::size_t widths_[kColumnCount];
+  NumberWidths numberWidths_[kColumnCount];
+};
+
 void WriteRuns(const FileImport& import, TextDecoder& decoder, std::FILE* out) {
   for (std::size_t index = 0; index < import.runs.size(); ++index) {
     const Run& run = import.runs[index];
@@ -117,61 +174,12 @@ void WriteRuns(const FileImport& import, TextDecoder& decoder, std::FILE* out) {
     std::fprintf(out, "\n%s\n", heading.c_str());
 
     if (!run.points.empty()) {
-      std::vector<Row> rows;
-      rows.reserve(run.points.size());
-      for (const Point& point : run.points) rows.push_back(PointRow(point, decoder));
-
-      std::size_t widths[kColumnCount];
-      NumberWidths numberWidths[kColumnCount];
-      for (std::size_t c = 0; c < kColumnCount; ++c) {
-        for (const Row& row : rows) {
-          const NumberWidths split = SplitWidths(row[c]);
-          numberWidths[c].whole = std::max(numberWidths[c].whole, split.whole);
-          numberWidths[c].fraction = std::max(numberWidths[c].fraction, split.fraction);
-        }
-        std::size_t width = DisplayWidth(kColumns[c].heading);
-        for (const Row& row : rows) width = std::max(width, DisplayWidth(row[c]));
-        if (kColumns[c].align == Align::kDecimalPoint) {
-          width = std::max(width, numberWidths[c].whole + numberWidths[c].fraction);
-        }
-        widths[c] = width;
-      }
-
-      auto writeRow = [&](const Row& row, bool isHeading) {
-        std::string line = " ";
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-          const Align align =
-              isHeading && kColumns[c].align == Align::kDecimalPoint ? Align::kRight : kColumns[c].align;
-          std::string cell;
-          if (align == Align::kDecimalPoint && !row[c].empty()) {
-            // Numbers line up on their decimal points, flush right.
-            const NumberWidths split = SplitWidths(row[c]);
-            cell.append(numberWidths[c].whole - split.whole, ' ');
-            cell += row[c];
-            cell.append(numberWidths[c].fraction - split.fraction, ' ');
-          } else {
-            cell = row[c];
-          }
-          const std::size_t pad = widths[c] - std::min(widths[c], DisplayWidth(cell));
-          line += ' ';
-          if (align == Align::kLeft) {
-            line += cell;
-            line.append(pad, ' ');
-          } else {
-            line.append(pad, ' ');
-            line += cell;
-          }
-          line += ' ';
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out);
-      };
-
+      ColumnLayout layout;
+      for (const Point& point : run.points) layout.Measure(PointRow(point, decoder));
       Row headings;
       for (const Column& column : kColumns) headings.emplace_back(column.heading);
-      writeRow(headings, true);
-      for (const Row& row : rows) writeRow(row, false);
+      std::fputs(layout.Format(headings, true).c_str(), out);
+      for (const Point& point : run.points) std::fputs(layout.Format(PointRow(point, decoder), false).c_str(), out);
     } else {
       std::fputs("  (no points)\n", out);
     }
