@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build-windows.sh all
+dll=build-windows/tolvaren.dll
+echo "$dll imports from: $(x86_64-w64-mingw32-objdump -p "$dll" | awk '/DLL Name:/ {print $3}' | tr '\n' ' ')"
 
 wine_dir=/usr/lib/wine  # Debian's wine64 package keeps its loader here
 wineserver="$(command -v wineserver || echo "$wine_dir/wineserver")"
