@@ -32,7 +32,7 @@ LoadedPlugin::LoadedPlugin() : handle_(dlopen(TOLVAREN_PLUGIN_PATH, RTLD_NOW | R
 LoadedPlugin::~LoadedPlugin() { dlclose(handle_); }
 
 std::u16string LoadedPlugin::TakeString(BSTR text) const {
-  std::u16string result(text, StringLength(text));
+  std::u16string result(text, text + StringLength(text));
   FreeString(text);
   return result;
 }
