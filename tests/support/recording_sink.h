@@ -39,12 +39,8 @@ class RecordingSink : public ILevelDataSink {
   void Reserved9() override { Unexpected("Reserved9"); }
   void Reserved10() override { Unexpected("Reserved10"); }
   void Reserved11() override { Unexpected("Reserved11"); }
-  void SetPairedProcedureA(bool paired) override {
-    Line(std::string("SetPairedProcedureA ") + (paired ? "true" : "false"));
-  }
-  void SetPairedProcedureB(bool paired) override {
-    Line(std::string("SetPairedProcedureB ") + (paired ? "true" : "false"));
-  }
+  void SetPairedProcedureA(bool paired) override { Line(std::string("SetPairedProcedureA ") + (paired ? "true" : "false")); }
+  void SetPairedProcedureB(bool paired) override { Line(std::string("SetPairedProcedureB ") + (paired ? "true" : "false")); }
   void BeginPoint() override;
   void CommitPoint() override { Line("CommitPoint"); }
   void Reserved16() override { Unexpected("Reserved16"); }
