@@ -108,12 +108,13 @@ TEST(HugeFile, LineNumbersStopAtInt32Max) {
   if (!HugeFileTestWanted()) GTEST_SKIP() << "set TOLVAREN_HUGE_FILE_TEST=1 to run";
   TempFolder folder;
   // 2^31 + 5 empty lines, then a back sight.
-  const std::u16string path = WriteHugeFile(folder, '\n', kTwoGiB + 5, "63NMBM01   1.52340    25.120BS\n");
+  const std::string sight = "63NMBM01   1.52340    25.120BS";
+  const std::u16string path = WriteHugeFile(folder, '\n', kTwoGiB + 5, sight + "\n");
   LimitsSink sink;
   PluginObject plugin(TheLibrary());
   plugin->Import(path.c_str(), &sink);
   EXPECT_EQ(sink.length, kMax);
-  EXPECT_EQ(sink.lastProgress, 0);
+  EXPECT_EQ(sink.lastProgress, static_cast<std::int32_t>(sight.size()));
   EXPECT_EQ(sink.lines, static_cast<std::int64_t>(kTwoGiB) + 6);
   EXPECT_EQ(sink.markedLine, kMax);
   EXPECT_TRUE(sink.ended);

@@ -23,6 +23,7 @@ template <class Work>
 void OnThreads(Work work) {
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&go, &work, t] {
       while (!go.load(std::memory_order_acquire)) std::this_thread::yield();
@@ -105,10 +106,12 @@ TEST(ThreadedReferenceCount, DestructorRunsOnceAtZero) {
     auto* object = new ObservedObject(destructions, countAtDestruction);
     for (int t = 0; t < kThreads; ++t) object->AddRef();
     std::atomic<int> destroyedByRelease{0};
-    object->Release();
+    destroyedByRelease += object->Release();
     OnThreads([&](int) {
       for (int r = 0; r < 200; ++r) {
-        object->AddRef();
+        // Each thread's own reference keeps the object alive here, which the
+        // static analyzer cannot follow through the atomic count.
+        object->AddRef();  // NOLINT(clang-analyzer-cplusplus.NewDelete)
         destroyedByRelease += object->Release();
       }
       destroyedByRelease += object->Release();
