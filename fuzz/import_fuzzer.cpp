@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const TempFolder folder;
-  static const std::string filePath = folder.path() + "/level.sdr";
-  static const std::u16string path = ToUtf16(filePath);
+  static const std::u16string path = ToUtf16(folder.path() + "/level.sdr");
 
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   folder.Write("level.sdr", bytes);
