@@ -30,7 +30,7 @@ for target in import can_import; do
     echo "fuzzing $target found a problem; the input is in $work/findings/" >&2
     exit 1
   fi
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::new_units_added)' "$work/log" || true
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|stat::new_units_added)' "$work/log" || true
   if [ -n "$(ls -A "$work/findings")" ]; then
     echo "fuzzing $target left findings in $work/findings/" >&2
     exit 1
