@@ -35,7 +35,9 @@ std::string_view TrimSpaces(std::string_view text) {
 double ParseDecimal(std::string_view text) {
   char small[64];
   if (text.size() < sizeof small) {
-    std::memcpy(small, text.data(), text.size());
+    // An empty field may have no data pointer at all, which memcpy must not
+    // be given; copy() copies nothing then.
+    text.copy(small, text.size());
     small[text.size()] = '\0';
     return ParseNulTerminated(small, text.size());
   }

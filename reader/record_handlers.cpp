@@ -14,7 +14,9 @@ using namespace std::string_view_literals;
 class PointName {
  public:
   explicit PointName(std::string_view field) {
-    std::memcpy(text_, field.data(), field.size());
+    // An empty field may have no data pointer at all, which memcpy must not
+    // be given; copy() copies nothing then.
+    field.copy(text_, field.size());
     text_[field.size()] = '\0';
   }
   const char* c_str() const { return text_; }
