@@ -10,9 +10,16 @@ namespace {
 // {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}
 constexpr GUID kPluginId = {0xFBF6D2A6, 0xE644, 0x4AE5, {0xB3, 0xD2, 0x52, 0x79, 0x24, 0xE7, 0x1D, 0x95}};
 
-constexpr OLECHAR kPluginName[] = u"Tolvaren";
-constexpr OLECHAR kFileFilter[] = u"*.txt;*.sdr";
-constexpr OLECHAR kEmptyText[] = u"";
+// OLECHAR is wchar_t on Windows and char16_t elsewhere; both are UTF-16.
+#if defined(_WIN32)
+#define TOLVAREN_OLE_TEXT(text) L##text
+#else
+#define TOLVAREN_OLE_TEXT(text) u##text
+#endif
+
+constexpr OLECHAR kPluginName[] = TOLVAREN_OLE_TEXT("Tolvaren");
+constexpr OLECHAR kFileFilter[] = TOLVAREN_OLE_TEXT("*.txt;*.sdr");
+constexpr OLECHAR kEmptyText[] = TOLVAREN_OLE_TEXT("");
 
 // A new automation string for the host, which frees it.
 BSTR NewHostString(const OLECHAR* text) {
@@ -36,7 +43,14 @@ void* CImportPluginImpl::GetInterface(std::int32_t interfaceId) {
 }
 
 BSTR CImportPluginImpl::GetName() { return NewHostString(kPluginName); }
+#if defined(_WIN32)
+GUID* CImportPluginImpl::GetId(GUID* result) {
+  *result = kPluginId;
+  return result;
+}
+#else
 GUID CImportPluginImpl::GetId() { return kPluginId; }
+#endif
 std::int32_t CImportPluginImpl::QueryValueA() { return 1; }
 void CImportPluginImpl::AcceptA(void* /*ignored*/) {}
 void CImportPluginImpl::AcceptB(void* /*ignored*/) {}

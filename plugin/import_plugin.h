@@ -13,7 +13,11 @@ class CImportPluginImpl final : public Plugin::CPluginImpl<Plugin::IVelkBasedMIP
 
   void* GetInterface(std::int32_t interfaceId) override;
   BSTR GetName() override;
+#if defined(_WIN32)
+  GUID* GetId(GUID* result) override;
+#else
   GUID GetId() override;
+#endif
   std::int32_t QueryValueA() override;
   void AcceptA(void* ignored) override;
   void AcceptB(void* ignored) override;

@@ -21,6 +21,8 @@
 #include <type_traits>
 
 #if defined(_WIN32)
+#include <windows.h>
+// After windows.h, whose types it needs:
 #include <oleauto.h>  // BSTR, OLECHAR, GUID, SysAllocString and SysFreeString
 #define TOLVAREN_EXPORT extern "C" __declspec(dllexport)
 #else
@@ -152,9 +154,19 @@ class IPlugin : public IRefCounted {
   /// "Tolvaren"; a new string the caller frees with SysFreeString.
   /// [any thread]
   virtual BSTR GetName() = 0;
+#if defined(_WIN32)
+  /// Writes the plug-in's identifier {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}
+  /// to *result and returns result. [any thread]
+  /// Declared with the result pointer as an argument because that is how
+  /// Microsoft's x64 compiler calls a member function that returns a GUID:
+  /// `this` first, the result pointer second. For `GUID GetId()` MinGW's g++
+  /// would pass the two the other way round.
+  virtual GUID* GetId(GUID* result) = 0;
+#else
   /// The plug-in's identifier {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}.
   /// [any thread]
   virtual GUID GetId() = 0;
+#endif
   /// Always 1. [any thread]
   virtual std::int32_t QueryValueA() = 0;
   /// Ignores its argument and keeps no pointer to it. [any thread]

@@ -30,7 +30,9 @@ __attribute__((noinline))
     double ParseDecimalInGeneral(std::string_view text) {
   char small[64];
   if (text.size() < sizeof small) {
-    std::memcpy(small, text.data(), text.size());
+    // An empty field may have no data pointer at all, which memcpy must not
+    // be given; copy() copies nothing then.
+    text.copy(small, text.size());
     small[text.size()] = '\0';
     return ParseNulTerminated(small, text.size());
   }

@@ -6,21 +6,46 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" = 0 ] || SUDO="sudo"
 
+# --windows: also the MinGW-w64 cross compiler and Wine, for the Windows DLL
+# and its tests (scripts/build-windows.sh, scripts/test-windows.sh).
+windows=""
+if [ "${1:-}" = "--windows" ]; then
+  windows=1
+  shift
+fi
+
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v nm >/dev/null || need+=(binutils)
+command -v python3 >/dev/null || need+=(python3)  # levelview tests
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
-dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)
+# clang with its sanitizer and libFuzzer runtimes, for the reliability builds.
+command -v clang++ >/dev/null || need+=(clang)
+dpkg -s libclang-rt-14-dev >/dev/null 2>&1 || need+=(libclang-rt-14-dev)
+dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)  # the benchmarks
 [ -d /usr/share/i18n/locales ] && [ -f /usr/share/i18n/locales/de_DE ] || need+=(locales)
 for extra in "$@"; do
   dpkg -s "$extra" >/dev/null 2>&1 || need+=("$extra")
 done
 
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
+# Wine without its recommends: the 64-bit loader and its libraries are all
+# that console test programs need (a few dozen packages instead of ~100).
+windows_need=()
+if [ -n "$windows" ]; then
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || windows_need+=(g++-mingw-w64-x86-64-posix)
+  [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || windows_need+=(wine64)
+fi
+
+if [ ${#need[@]} -gt 0 ] || [ ${#windows_need[@]} -gt 0 ]; then
+  echo "installing: ${need[*]} ${windows_need[*]}"
   $SUDO apt-get update -qq
+fi
+if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+if [ ${#windows_need[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${windows_need[@]}" >/dev/null
 fi
 
 # A locale whose decimal mark is a comma, for the tests that prove the import

@@ -7,3 +7,10 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
+
+# Reliability: the suite under ASan+UBSan and TSan, then each fuzz target.
+scripts/sanitize.sh
+scripts/fuzz.sh 60
+
+# The Windows DLL, cross-built with MinGW-w64 and tested under Wine.
+bash scripts/test-windows.sh

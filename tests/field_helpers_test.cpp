@@ -124,6 +124,10 @@ TEST(ParseDecimal, PointOrCommaAndTheCLibraryRules) {
   EXPECT_TRUE(std::isnan(ParseDecimal(" NAN(123)")));
 }
 
+// The reference for the differential tests below is the GNU C library, whose
+// atof and 64-bit strtol the results must match; Windows' C runtime reads
+// numbers differently, so they run on Linux only.
+#if !defined(_WIN32)
 // Whatever the field, the result is atof's in the "C" locale of the text
 // with every comma turned into a point.
 TEST(ParseDecimal, AgreesWithAtof) {
@@ -157,6 +161,8 @@ TEST(ParseDecimal, AgreesWithAtof) {
   }
 }
 
+#endif
+
 TEST(ParseInteger, ReadsAsAtoi) {
   struct Case {
     std::string_view text;
@@ -185,11 +191,14 @@ TEST(ParseInteger, ReadsAsAtoi) {
   }
 }
 
+#if !defined(_WIN32)
 TEST(ParseInteger, OverflowMatchesTheCLibrary) {
   for (const char* text : {"9999999999", "-9999999999", "4294967297", "99999999999999999999", "-99999999999999999999",
                            "9223372036854775807", "9223372036854775808", "-9223372036854775808"}) {
     EXPECT_EQ(ParseInteger(text), static_cast<std::int32_t>(std::strtol(text, nullptr, 10))) << text;
   }
 }
+
+#endif
 
 }  // namespace

@@ -139,7 +139,34 @@ TEST(FileOpening, UnreadablePathsMakeNoCall) {
   EXPECT_EQ(ImportPath(directory), "");
   EXPECT_EQ(ImportPath(loneSurrogate), "");
   EXPECT_EQ(ImportPath(u""), "");
+  EXPECT_EQ(ImportPath(directory + u"/"), "");
 }
+
+// A path that is not valid UTF-16 names no file, not even one whose name
+// holds the bytes a lax conversion of the bad code unit would give. (Windows
+// takes UTF-16 names as they are, unpaired surrogates included.)
+#if !defined(_WIN32)
+TEST(FileOpening, InvalidUtf16OpensNothing) {
+  TempFolder folder;
+  const std::u16string base = ToUtf16(folder.path() + "/");
+  struct InvalidCase {
+    const char* name;
+    std::u16string file;
+    const char* laxBytes;  // the name a lax conversion would look for
+  };
+  const InvalidCase cases[] = {
+      {"high surrogate at the end", u"a\xD800", "a\xED\xA0\x80"},
+      {"high surrogate before a letter", u"\xD83Dx.sdr", "\xED\xA0\xBDx.sdr"},
+      {"low surrogate alone", u"\xDC00.sdr", "\xED\xB0\x80.sdr"},
+      {"pair in the wrong order", u"\xDCD0\xD83D.sdr", "\xED\xB3\x90\xED\xA0\xBD.sdr"},
+      {"two high surrogates", u"\xD83D\xD83D.sdr", "\xED\xA0\xBD\xED\xA0\xBD.sdr"},
+  };
+  for (const InvalidCase& c : cases) {
+    folder.Write(c.laxBytes, "63\n");
+    EXPECT_EQ(ImportPath(base + c.file), "") << c.name;
+  }
+}
+#endif
 
 TEST(FileOpening, NonAsciiNamesOpenTheRightFile) {
   TempFolder folder;

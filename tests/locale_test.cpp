@@ -9,6 +9,9 @@
 
 #include "tests/support/import_file.h"
 
+// On Windows the host's locale is tried with a Windows locale name in the
+// Windows host tests.
+#if !defined(_WIN32)
 namespace {
 
 // Sets a locale for the scope and restores the previous one.
@@ -46,3 +49,4 @@ TEST(HostLocale, CommaLocaleChangesNothing) {
 }
 
 }  // namespace
+#endif

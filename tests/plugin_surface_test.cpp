@@ -14,6 +14,8 @@ namespace {
 
 const LoadedPlugin& Library() { return TheLibrary(); }
 
+// On Windows the DLL's export table is checked by windows_dll_test.cpp.
+#if !defined(_WIN32)
 TEST(PluginExports, OnlyTheFactoryAndTheStringFunctions) {
   const std::string command = std::string("nm -D --defined-only ") + TOLVAREN_PLUGIN_PATH;
   FILE* pipe = popen(command.c_str(), "r");
@@ -29,6 +31,7 @@ TEST(PluginExports, OnlyTheFactoryAndTheStringFunctions) {
   const std::set<std::string> expected = {"CreatePluginVelk", "SysAllocString", "SysFreeString", "SysStringLen"};
   EXPECT_EQ(names, expected);
 }
+#endif
 
 TEST(PluginConstants, NamesAndFilter) {
   PluginObject plugin(Library());
@@ -56,7 +59,7 @@ TEST(PluginConstants, EachTextIsANewString) {
 
 TEST(PluginConstants, GuidBytes) {
   PluginObject plugin(Library());
-  const GUID id = plugin->GetId();
+  const GUID id = PluginId(*plugin.get());
   const std::array<unsigned char, 16> expected = {0xa6, 0xd2, 0xf6, 0xfb, 0x44, 0xe6, 0xe5, 0x4a,
                                                   0xb3, 0xd2, 0x52, 0x79, 0x24, 0xe7, 0x1d, 0x95};
   std::array<unsigned char, 16> bytes{};
@@ -139,7 +142,7 @@ TEST(CanImport, NulInsideTheTagEndsTheText) {
 TEST(Import, NullArgumentsMakeNoCall) {
   PluginObject plugin(Library());
   plugin->Import(nullptr, nullptr);
-  plugin->Import(u"/nonexistent", nullptr);
+  plugin->Import(ToPluginPath(u"/nonexistent").c_str(), nullptr);
 }
 
 }  // namespace

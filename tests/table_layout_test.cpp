@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -60,10 +61,14 @@ std::uint64_t RecordSlot(void* self) {
   return 0;
 }
 
+// The table as the Itanium C++ ABI lays it out: the offset to the top of
+// the object and the type information come before the first slot. The type
+// given is a real sink's, so that checks of the dynamic type accept it.
 template <int... Index>
 std::vector<void*> MakeTable(std::integer_sequence<int, Index...>) {
-  return {reinterpret_cast<void*>(&RecordSlot<Index>)...};
+  return {nullptr, const_cast<std::type_info*>(&typeid(RecordingSink)), reinterpret_cast<void*>(&RecordSlot<Index>)...};
 }
+constexpr int kSlotsBeforeTable = 2;
 
 TEST(TableLayout, SinkOperationsBySlot) {
   const std::map<std::string, int> slotOf = {
@@ -87,7 +92,7 @@ TEST(TableLayout, SinkOperationsBySlot) {
 
   // ... must arrive at those slots of a bare table.
   const std::vector<void*> table = MakeTable(std::make_integer_sequence<int, 32>());
-  SlotSink bare{table.data(), {}};
+  SlotSink bare{table.data() + kSlotsBeforeTable, {}};
   const std::string path = TOLVAREN_TEST_DATA "/survey.sdr";
   PluginObject plugin(TheLibrary());
   const std::u16string path16(path.begin(), path.end());

@@ -9,7 +9,7 @@ const LoadedPlugin& TheLibrary() {
 
 std::string ImportBytes(std::string_view bytes, RecordingSink& sink) {
   TempFolder folder;
-  const std::u16string path = ToUtf16(folder.Write("level.sdr", bytes));
+  const PluginPath path = ToPluginPath(ToUtf16(folder.Write("level.sdr", bytes)));
   PluginObject plugin(TheLibrary());
   plugin->Import(path.c_str(), &sink);
   return sink.log;
@@ -23,7 +23,7 @@ std::string ImportBytes(std::string_view bytes) {
 std::string ImportPath(const std::u16string& path) {
   RecordingSink sink;
   PluginObject plugin(TheLibrary());
-  plugin->Import(path.c_str(), &sink);
+  plugin->Import(ToPluginPath(path).c_str(), &sink);
   return sink.log;
 }
 

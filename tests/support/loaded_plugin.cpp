@@ -7,6 +7,23 @@
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVAREN_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVAREN_LEAK_CHECKED 1
+#endif
+
+// Under LeakSanitizer, which reports at exit, the module stays mapped after
+// dlclose so that a report can name the plug-in's functions.
+#if defined(TOLVAREN_LEAK_CHECKED)
+constexpr int kKeepMapped = RTLD_NODELETE;
+#else
+constexpr int kKeepMapped = 0;
+#endif
+
 template <class Function>
 Function Lookup(void* handle, const char* name) {
   void* symbol = dlsym(handle, name);
@@ -19,7 +36,7 @@ Function Lookup(void* handle, const char* name) {
 
 }  // namespace
 
-LoadedPlugin::LoadedPlugin() : handle_(dlopen(TOLVAREN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {
+LoadedPlugin::LoadedPlugin() : handle_(dlopen(TOLVAREN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL | kKeepMapped)) {
   if (handle_ == nullptr) {
     std::fprintf(stderr, "cannot load %s: %s\n", TOLVAREN_PLUGIN_PATH, dlerror());
     std::abort();
@@ -32,7 +49,7 @@ LoadedPlugin::LoadedPlugin() : handle_(dlopen(TOLVAREN_PLUGIN_PATH, RTLD_NOW | R
 LoadedPlugin::~LoadedPlugin() { dlclose(handle_); }
 
 std::u16string LoadedPlugin::TakeString(BSTR text) const {
-  std::u16string result(text, StringLength(text));
+  std::u16string result(text, text + StringLength(text));
   FreeString(text);
   return result;
 }

@@ -1,5 +1,7 @@
-// Loads the built plug-in the way a host does: dlopen, then the exported
-// factory and string functions, and nothing of the plug-in's internals.
+// Loads the built plug-in the way a host does: dlopen (LoadLibraryW on
+// Windows), then the exported factory and string functions, and nothing of
+// the plug-in's internals. On Windows the strings come from OleAut32, and
+// the host frees them with OleAut32's own functions.
 #ifndef TOLVAREN_TESTS_LOADED_PLUGIN_H
 #define TOLVAREN_TESTS_LOADED_PLUGIN_H
 
@@ -9,7 +11,8 @@
 
 class LoadedPlugin {
  public:
-  // Loads TOLVAREN_PLUGIN_PATH; aborts the test program if that fails.
+  // Loads TOLVAREN_PLUGIN_PATH (on Windows: that file in the test
+  // program's folder); aborts the test program if that fails.
   LoadedPlugin();
   ~LoadedPlugin();
   LoadedPlugin(const LoadedPlugin&) = delete;
@@ -41,5 +44,21 @@ class PluginObject {
  private:
   Plugin::IVelkBasedMIP* object_;
 };
+
+// A path as the plug-in takes it: OLECHAR is wchar_t on Windows and
+// char16_t elsewhere, UTF-16 on both.
+using PluginPath = std::basic_string<OLECHAR>;
+inline PluginPath ToPluginPath(const std::u16string& path) { return PluginPath(path.begin(), path.end()); }
+
+// The identifier from slot 4, called as the header declares it.
+inline GUID PluginId(Plugin::IVelkBasedMIP& plugin) {
+#if defined(_WIN32)
+  GUID id{};
+  plugin.GetId(&id);
+  return id;
+#else
+  return plugin.GetId();
+#endif
+}
 
 #endif

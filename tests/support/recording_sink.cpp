@@ -6,6 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+void RecordingSink::Line(const std::string& text) {
+  log += text + '\n';
+  if (calls_++ == throwAtCall) throw SinkFault{throwAtCall};
+}
+
 bool RecordingSink::ContinueImport() {
   Line("ContinueImport");
   return stopAtContinue < 0 || continueCalls_++ < stopAtContinue;

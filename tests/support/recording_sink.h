@@ -8,6 +8,11 @@
 
 #include "plugin/tolvaren.h"
 
+// What RecordingSink throws when told to fail a call.
+struct SinkFault {
+  std::int64_t call;
+};
+
 class RecordingSink : public ILevelDataSink {
  public:
   // What QuerySightKind answers: the kind set last on the current point (as
@@ -16,6 +21,9 @@ class RecordingSink : public ILevelDataSink {
   std::int32_t queryAnswer = kEchoKind;
   // ContinueImport answers false from this call on (0 is the first call).
   std::int64_t stopAtContinue = -1;
+  // The call with this index (0 is the first call of all) is logged and then
+  // throws SinkFault; -1: no call throws.
+  std::int64_t throwAtCall = -1;
 
   std::string log;
 
@@ -64,9 +72,10 @@ class RecordingSink : public ILevelDataSink {
   static std::string Number(double value);
 
  private:
-  void Line(const std::string& text) { log += text + '\n'; }
+  void Line(const std::string& text);
   void Unexpected(const char* name) { Line(std::string("UNEXPECTED ") + name); }
 
+  std::int64_t calls_ = 0;
   std::int64_t continueCalls_ = 0;
   std::int32_t currentKind_ = 0;
 };

@@ -7,20 +7,41 @@
 #include <fstream>
 #include <stdexcept>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <atomic>
+#endif
+
+// Paths are kept as UTF-8 and turned into the platform's own form (UTF-16 on
+// Windows) with u8path, so non-ASCII names reach the file system intact.
 TempFolder::TempFolder() {
+#if defined(_WIN32)
+  static std::atomic<unsigned> counter{0};
+  const std::string prefix = "tolvaren-test-" + std::to_string(::GetCurrentProcessId()) + "-";
+  for (;;) {
+    const std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(counter++));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate.u8string();
+      break;
+    }
+  }
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "tolvaren-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
+#endif
 }
 
 TempFolder::~TempFolder() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(std::filesystem::u8path(path_), ignored);
 }
 
 std::string TempFolder::Write(std::string_view name, std::string_view bytes) const {
   const std::string file = path_ + "/" + std::string(name);
-  std::ofstream out(file, std::ios::binary);
+  std::ofstream out(std::filesystem::u8path(file), std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + file);
   return file;

@@ -1,0 +1,512 @@
+#!/usr/bin/env python3
+"""Runs the built levelview as a user would and checks what it prints.
+
+Usage:
+  levelview_test.py --levelview BUILD/levelview --not-a-plugin LIB.so [TestClass ...]
+  levelview_test.py --levelview BUILD/levelview --update-golden
+
+The examples are imported from the source tree's root, so the file names in
+the output read "examples/...". --update-golden rewrites the golden files
+from the current output; review the difference before committing it.
+"""
+
+import argparse
+import csv
+import io
+import json
+import math
+import os
+import pty
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+GOLDEN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
+EXAMPLES = ["plain-run", "paired-bffb", "crlf-ctrl-z"]
+FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
+
+LEVELVIEW = None
+NOT_A_PLUGIN = None
+
+# Every wait on levelview is bounded; none of these is a measure of speed.
+RUN_LIMIT_SECONDS = 120
+
+
+def run_levelview(args, cwd=SOURCE_DIR, env=None, stdout=subprocess.PIPE):
+    """Runs levelview with SIGINT at its default, as from a shell."""
+    return subprocess.run([LEVELVIEW] + args, cwd=cwd, env=env, stdout=stdout, stderr=subprocess.PIPE,
+                          timeout=RUN_LIMIT_SECONDS, preexec_fn=default_sigint)
+
+
+def default_sigint():
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
+def strict_json(line):
+    """Parses one JSON text, refusing NaN and Infinity, which JSON lacks."""
+
+    def refuse(constant):
+        raise ValueError("not JSON: " + constant)
+
+    return json.loads(line, parse_constant=refuse)
+
+
+def sdr_file(directory, name, lines, line_end=b"\n"):
+    """Writes a level file made of byte lines and returns its path."""
+    path = os.path.join(directory, name)
+    with open(path, "wb") as f:
+        f.write(line_end.join(lines) + line_end)
+    return path
+
+
+HEADER = b"00NMSDR20 V04-05.02    14-May-24 08:41 113111"
+
+
+def sight(name, value_a, value_b, label=b""):
+    """A sight record: name in columns 5-8, values in 9-18 and 19-28, label from 29."""
+    return b"63NM" + name.ljust(4) + value_a.rjust(10) + value_b.rjust(10) + label
+
+
+def run_start(name, value):
+    """A run start: name in columns 5-8, value in columns 25-34."""
+    return b"61NM" + name.ljust(4) + b" " * 16 + value.rjust(10)
+
+
+class TempDirTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp(prefix="levelview-test-")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class FormatTests(unittest.TestCase):
+    """Each format of each example against its golden file."""
+
+    def test_examples_match_golden_files(self):
+        for example in EXAMPLES:
+            for fmt, suffix in FORMATS.items():
+                with self.subTest(example=example, format=fmt):
+                    result = run_levelview(["--format", fmt, "examples/%s.sdr" % example])
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(result.stderr, b"")
+                    with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "rb") as f:
+                        self.assertEqual(result.stdout.decode(), f.read().decode())
+
+    def test_output_does_not_depend_on_the_locale(self):
+        # A locale whose decimal mark is a comma (install-deps.sh generates it).
+        env = dict(os.environ, LC_ALL="de_DE.UTF-8")
+        for fmt, suffix in FORMATS.items():
+            with self.subTest(format=fmt):
+                result = run_levelview(["--format", fmt, "examples/plain-run.sdr"], env=env)
+                with open(os.path.join(GOLDEN_DIR, "plain-run." + suffix), "rb") as f:
+                    self.assertEqual(result.stdout, f.read())
+
+    def test_json_lines_are_strict_json_and_agree_with_csv(self):
+        paths = ["examples/%s.sdr" % e for e in EXAMPLES]
+        lines = run_levelview(["--format", "json"] + paths).stdout.decode("utf-8").splitlines()
+        objects = [strict_json(line) for line in lines]
+        points = [o for o in objects if o["type"] in ("point", "sight")]
+        files = [o for o in objects if o["type"] == "file"]
+        self.assertEqual([f["file"] for f in files], paths)
+        self.assertEqual(sum(f["points"] for f in files), len(points))
+
+        text = run_levelview(["--format", "csv"] + paths).stdout.decode("utf-8")
+        rows = list(csv.DictReader(io.StringIO(text, newline="")))
+        self.assertEqual(len(rows), len(points))
+        for row, point in zip(rows, points):
+            for key in ("name", "kind", "type", "file"):
+                self.assertEqual(row[key], point[key])
+            for key in ("value", "value_a", "value_b"):
+                self.assertEqual(None if row[key] == "" else float(row[key]), point[key])
+
+    def test_several_files_share_one_csv_header(self):
+        result = run_levelview(["--format", "csv", "examples/plain-run.sdr", "examples/paired-bffb.sdr"])
+        lines = result.stdout.split(b"\r\n")
+        self.assertEqual(sum(1 for line in lines if line.startswith(b"file,run,")), 1)
+
+
+class ValueTests(TempDirTest):
+    """Numbers as the plug-in sends them, printed so that they read back exactly."""
+
+    # {field text in the file, what JSON holds (a float or a string), table text}
+    CASES = [
+        (b"1.4235", 1.4235, "1.4235"),
+        (b"0.1", 0.1, "0.1"),
+        (b"1,25", 1.25, "1.25"),
+        (b"2.10000", 2.1, "2.1"),
+        (b"-0", -0.0, "-0"),
+        (b"123456789", 123456789.0, "123456789"),
+        (b"1e21", 1e21, "1e+21"),
+        (b"4.9e-324", 5e-324, "5e-324"),
+        (b"1e-7", 1e-7, "1e-07"),
+        (b"0.30000001", 0.30000001, "0.30000001"),
+        (b"1e400", "Infinity", "Infinity"),
+        (b"-1e400", "-Infinity", "-Infinity"),
+        (b"NAN", "NaN", "NaN"),
+        (b"abc", 0.0, "0"),
+    ]
+
+    def test_values_round_trip_in_every_format(self):
+        lines = [HEADER, run_start(b"BM01", b"100.0"), b"62NM    1"]
+        lines += [sight(b"P%d" % i, field, field, b"IS") for i, (field, _, _) in enumerate(self.CASES)]
+        path = sdr_file(self.tmp, "values.sdr", lines)
+
+        objects = [strict_json(line) for line in run_levelview(["-f", "json", path]).stdout.decode().splitlines()]
+        sights = [o for o in objects if o["type"] == "sight"]
+        rows = list(csv.DictReader(io.StringIO(run_levelview(["-f", "csv", path]).stdout.decode(), newline="")))
+        rows = [row for row in rows if row["type"] == "sight"]
+        table = run_levelview([path]).stdout.decode()
+        self.assertEqual(len(sights), len(self.CASES))
+        for (field, want, table_text), got, row in zip(self.CASES, sights, rows):
+            with self.subTest(field=field):
+                for key in ("value_a", "value_b"):
+                    if isinstance(want, float):
+                        # Equal bit for bit: -0 differs from 0 here.
+                        self.assertEqual(struct.pack("<d", got[key]), struct.pack("<d", want))
+                    else:
+                        self.assertEqual(got[key], want)
+                    self.assertEqual(row[key], table_text)
+                self.assertIn(" %s " % table_text, table)
+
+
+class EncodingTests(TempDirTest):
+    """Texts are 8-bit bytes of an unknown code page; the output is always valid UTF-8."""
+
+    # The bytes after "10NM" (the job, which starts every run name).
+    JOB = b"\xc5SA \x80 \x81 \"q\" a\\b, c\x1bd"
+
+    # {arguments, run name in JSON (the job, " - ", the point name), in the table}
+    CASES = [
+        ([], "\u00c5SA \u20ac \ufffd \"q\" a\\b, c\x1bd - BM01", "\u00c5SA \u20ac \ufffd \"q\" a\\b, c\\x1bd - BM01"),
+        (["--encoding", "ISO-8859-1"], "\u00c5SA \x80 \x81 \"q\" a\\b, c\x1bd - BM01",
+         "\u00c5SA \\u0080 \\u0081 \"q\" a\\b, c\\x1bd - BM01"),
+        (["--encoding", "UTF-8"], "\ufffdSA \ufffd \ufffd \"q\" a\\b, c\x1bd - BM01",
+         "\ufffdSA \ufffd \ufffd \"q\" a\\b, c\\x1bd - BM01"),
+    ]
+
+    def test_run_names_in_each_encoding(self):
+        path = sdr_file(self.tmp, "names.sdr", [HEADER, b"10NM" + self.JOB, run_start(b"BM01", b"1.5")])
+        for args, json_name, table_name in self.CASES:
+            with self.subTest(args=args):
+                out = run_levelview(args + ["-f", "json", path]).stdout.decode("utf-8")
+                runs = [o for o in map(strict_json, out.splitlines()) if o["type"] == "run"]
+                self.assertEqual([r["name"] for r in runs], [json_name])
+
+                out = run_levelview(args + ["-f", "csv", path]).stdout.decode("utf-8")
+                rows = list(csv.DictReader(io.StringIO(out, newline="")))
+                self.assertEqual([r["run_name"] for r in rows], [json_name])
+
+                out = run_levelview(args + [path]).stdout.decode("utf-8")
+                self.assertIn('Run 1: "%s"' % table_name, out)
+                self.assertNotIn("\x1b", out)
+
+    def test_line_breaks_inside_a_name_stay_inside_their_field(self):
+        # A lone CR stays in the line, so it reaches the sink within the name.
+        path = sdr_file(self.tmp, "cr.sdr", [HEADER, b"10NMA\rB", run_start(b"BM\r1", b"1.5")])
+        out = run_levelview(["-f", "csv", path]).stdout
+        self.assertIn(b'"A\rB - BM\r1"', out)
+        rows = list(csv.DictReader(io.StringIO(out.decode(), newline="")))
+        self.assertEqual((rows[0]["run_name"], rows[0]["name"]), ("A\rB - BM\r1", "BM\r1"))
+        table = run_levelview([path]).stdout.decode()
+        self.assertIn('"A\\rB - BM\\r1"', table)
+
+
+class SinkTests(TempDirTest):
+    """What the collecting sink makes of the plug-in's calls."""
+
+    def json_objects(self, lines):
+        path = sdr_file(self.tmp, "level.sdr", [HEADER] + lines)
+        result = run_levelview(["-f", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return [strict_json(line) for line in result.stdout.decode().splitlines()]
+
+    def test_points_before_the_first_run_form_run_zero(self):
+        objects = self.json_objects([sight(b"P1", b"1.5", b"10", b"IS"), run_start(b"BM01", b"2.5"),
+                                     sight(b"P2", b"1.5", b"10", b"FS")])
+        self.assertEqual([(o["type"], o["run"], o.get("name")) for o in objects[1:]],
+                         [("run", 0, None), ("sight", 0, "P1  "), ("run", 1, "BM01"), ("point", 1, "BM01"),
+                          ("sight", 1, "P2  ")])
+        table = run_levelview([os.path.join(self.tmp, "level.sdr")]).stdout.decode()
+        self.assertIn("Points before the first run", table)
+
+    def test_uncommitted_starting_points_are_counted_not_shown(self):
+        objects = self.json_objects([run_start(b"BM01", b""), sight(b"P1", b"1.5", b"10", b"BS"),
+                                     run_start(b"BM02", b"0.000"), run_start(b"BM03", b"NAN")])
+        self.assertEqual(objects[0]["dropped"], 2)
+        self.assertEqual([(o["name"], o["points"], o["dropped"]) for o in objects if o["type"] == "run"],
+                         [("BM01", 1, 1), ("BM02", 0, 1), ("BM03", 1, 0)])
+
+    def test_back_and_fore_checks_mark_their_lines(self):
+        # The check answers the kind just set, so BS and FS mark their lines;
+        # a paired procedure leaves BS1 and FS2 unmarked.
+        objects = self.json_objects([run_start(b"BM01", b"1"), sight(b"A", b"1", b"1", b"BS"),
+                                     sight(b"B", b"1", b"1", b"FS"), sight(b"C", b"1", b"1", b"BS1"),
+                                     b"13NMLVProcess: BFFB", run_start(b"BM02", b"1"),
+                                     sight(b"D", b"1", b"1", b"BS1"), sight(b"E", b"1", b"1", b"FS2")])
+        marks = [(o["name"].strip(), o["kind"], o["back_sight_line"], o["fore_sight_line"]) for o in objects
+                 if o["type"] == "sight"]
+        self.assertEqual(marks, [("A", "back", 3, None), ("B", "fore", None, 4), ("C", "back", 5, None),
+                                 ("D", "back", None, None), ("E", "fore", None, None)])
+        self.assertEqual([o["paired_a"] for o in objects if o["type"] == "run"], [False, True])
+
+
+class ErrorTests(TempDirTest):
+    """Clear messages and exit statuses; one bad file does not stop the others."""
+
+    def setUp(self):
+        super().setUp()
+        self.not_sdr = os.path.join(self.tmp, "notes.txt")
+        with open(self.not_sdr, "wb") as f:
+            f.write(b"just some notes\n")
+        self.empty = os.path.join(self.tmp, "empty.sdr")
+        open(self.empty, "wb").close()
+
+    def test_statuses_and_messages(self):
+        missing = os.path.join(self.tmp, "missing.sdr")
+        plain = "examples/plain-run.sdr"
+        # {arguments, exit status, text on stderr, text on stdout}
+        cases = [
+            ([missing], 1, "missing.sdr: cannot read: No such file or directory", None),
+            ([self.not_sdr], 1, "notes.txt: not an SDR20 level file", None),
+            (["--force", self.not_sdr], 0, None, "0 runs"),
+            (["--force", self.empty], 0, None, "(no runs)"),
+            (["--force", missing], 1, "missing.sdr: cannot read: No such file or directory", None),
+            ([self.tmp], 1, ": cannot read: Is a directory", None),
+            ([plain, missing, "examples/paired-bffb.sdr"], 1, "missing.sdr: cannot read", '"CANAL BRIDGE'),
+            (["--plugin", os.path.join(self.tmp, "none.so"), plain], 3,
+             "cannot load the plug-in: " + os.path.join(self.tmp, "none.so"), None),
+            (["--plugin", self.not_sdr, plain], 3, "cannot load the plug-in", None),
+            (["--plugin", NOT_A_PLUGIN, plain], 3, "is not a Tolvaren plug-in: ", None),
+            ([], 2, "no level file given", None),
+            (["--frobnicate", plain], 2, "unknown option '--frobnicate'", None),
+            (["--format", "xml", plain], 2, "unknown format 'xml'", None),
+            (["--format"], 2, "option '--format' needs a value", None),
+            (["--force=yes", plain], 2, "option '--force' takes no value", None),
+            (["--encoding", "NO-SUCH-CODE-PAGE", plain], 2, "unknown encoding 'NO-SUCH-CODE-PAGE'", None),
+            (["--", "--help"], 1, "--help: cannot read", None),
+        ]
+        for args, status, stderr, stdout in cases:
+            with self.subTest(args=args):
+                result = run_levelview(args)
+                self.assertEqual(result.returncode, status, result.stderr)
+                err = result.stderr.decode()
+                if stderr is None:
+                    self.assertEqual(err, "")
+                else:
+                    self.assertIn(stderr, err)
+                    self.assertTrue(err.startswith("levelview: "), err)
+                if stdout is not None:
+                    self.assertIn(stdout, result.stdout.decode())
+
+    def test_one_message_per_bad_file(self):
+        result = run_levelview(["examples/plain-run.sdr", "missing.sdr", self.not_sdr, "examples/paired-bffb.sdr"])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(len(result.stderr.decode().splitlines()), 2, result.stderr)
+        out = result.stdout.decode()
+        self.assertIn("examples/plain-run.sdr: 1 run", out)
+        self.assertIn("examples/paired-bffb.sdr: 1 run", out)
+
+    def test_help_describes_every_option(self):
+        result = run_levelview(["--help"])
+        self.assertEqual(result.returncode, 0)
+        for option in ("--format", "--encoding", "--plugin", "--force", "--help", "--version", "130"):
+            self.assertIn(option, result.stdout.decode())
+
+    def test_version_shows_the_plugin_as_it_reports_itself(self):
+        result = run_levelview(["--version"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("plug-in: Tolvaren {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}", result.stdout.decode())
+
+    def test_unwritable_output_fails(self):
+        with open("/dev/full", "wb") as full:
+            result = run_levelview(["examples/plain-run.sdr"], stdout=full)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write the output", result.stderr.decode())
+
+
+class PathTests(TempDirTest):
+    """Paths on the command line reach the plug-in as UTF-16."""
+
+    def test_names_beyond_ascii_reach_the_plugin(self):
+        # Two-byte, three-byte and four-byte (surrogate pair) characters.
+        for name in ["niv\u00e5.sdr", "\u6c34\u6e96.sdr", "run \U0001d518\U0001f4cf.sdr"]:
+            with self.subTest(name=name):
+                path = os.path.join(self.tmp, name)
+                shutil.copy(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), path)
+                result = run_levelview([path])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("9 points", result.stdout.decode())
+
+    def test_a_name_that_is_not_utf8_is_refused(self):
+        path = os.path.join(os.fsencode(self.tmp), b"bad\xff.sdr")
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), path)
+        result = subprocess.run([LEVELVIEW, path], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=RUN_LIMIT_SECONDS)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"not valid UTF-8", result.stderr)
+
+    def test_default_plugin_is_found_beside_the_executable(self):
+        # From another folder and through a symbolic link.
+        link = os.path.join(self.tmp, "lv")
+        os.symlink(LEVELVIEW, link)
+        example = os.path.join(SOURCE_DIR, "examples", "plain-run.sdr")
+        result = subprocess.run([link, example], cwd=self.tmp, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=RUN_LIMIT_SECONDS)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_plugin_path_without_a_slash_names_a_file_here(self):
+        build_dir = os.path.dirname(LEVELVIEW)
+        example = os.path.join(SOURCE_DIR, "examples", "plain-run.sdr")
+        result = run_levelview(["--plugin", "tolvaren.so", example], cwd=build_dir)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run_levelview(["--plugin", "tolvaren.so", example], cwd=self.tmp)
+        self.assertEqual(result.returncode, 3)
+        self.assertIn("./tolvaren.so", result.stderr.decode())
+
+
+class CancelTests(TempDirTest):
+    """Ctrl-C (a real SIGINT) during the import of a large file."""
+
+    SIGHTS = 1_000_000
+
+    def setUp(self):
+        super().setUp()
+        block = b"".join(
+            [b"62NM    7\n"] + [sight(b"P%03d" % i, b"1.%04d" % i, b"25.30", b"BS" if i % 2 else b"FS") + b"\n"
+                                 for i in range(100)])
+        self.big = os.path.join(self.tmp, "big.sdr")
+        with open(self.big, "wb") as f:
+            f.write(HEADER + b"\n10NMBIG JOB\n" + run_start(b"BM01", b"102.345") + b"\n")
+            f.write(block * (self.SIGHTS // 100))
+
+    def test_ctrl_c_in_a_terminal_cancels_with_partial_output(self):
+        # stderr is a terminal, so the progress bar shows; once it does, the
+        # import is under way, and SIGINT arrives while it runs.
+        master, slave = pty.openpty()
+        process = subprocess.Popen([LEVELVIEW, "--format", "json", self.big, "examples/plain-run.sdr"],
+                                   cwd=SOURCE_DIR, stdout=subprocess.PIPE, stderr=slave, preexec_fn=default_sigint)
+        os.close(slave)
+        try:
+            screen = read_until(master, b"%", RUN_LIMIT_SECONDS)
+            self.assertIn(b"levelview: importing ", screen)
+            process.send_signal(signal.SIGINT)
+            out, _ = process.communicate(timeout=RUN_LIMIT_SECONDS)
+            screen += read_all(master)
+        finally:
+            os.close(master)
+            if process.poll() is None:
+                process.kill()
+
+        self.assertEqual(process.returncode, 130, screen)
+        objects = [strict_json(line) for line in out.decode().splitlines()]
+        summary = objects[0]
+        self.assertTrue(summary["cancelled"])
+        self.assertGreater(summary["lines"], 0)
+        self.assertLess(summary["points"], self.SIGHTS)
+        self.assertEqual(len(objects), 2 + summary["points"])
+        self.assertEqual({o["file"] for o in objects}, {self.big})  # the second file was skipped
+        text = screen.decode()
+        self.assertIn("\x1b[K", text)  # the bar was erased
+        self.assertIn("big.sdr: import cancelled (Ctrl-C) after line %d" % summary["lines"], text)
+        self.assertIn("1 more file(s) not imported", text)
+
+    def test_ctrl_c_without_a_terminal_cancels_without_a_progress_bar(self):
+        process = subprocess.Popen([LEVELVIEW, self.big], cwd=SOURCE_DIR, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, preexec_fn=default_sigint)
+        try:
+            # Once levelview has read as many bytes as the file holds, the
+            # plug-in has (or is about to have) the text and the import runs.
+            size = os.path.getsize(self.big)
+            deadline = time.monotonic() + RUN_LIMIT_SECONDS
+            while bytes_read(process.pid) < size and process.poll() is None and time.monotonic() < deadline:
+                time.sleep(0.002)
+            process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, err)
+        self.assertIn(b"Import cancelled after line", out)
+        self.assertIn(b"big.sdr: import cancelled (Ctrl-C)", err)
+        self.assertNotIn(b"importing", err)
+
+
+def bytes_read(pid):
+    try:
+        with open("/proc/%d/io" % pid) as f:
+            for line in f:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def read_until(fd, wanted, limit_seconds):
+    data = b""
+    deadline = time.monotonic() + limit_seconds
+    while wanted not in data:
+        remaining = deadline - time.monotonic()
+        if remaining <= 0:
+            raise AssertionError("no %r within %d s; got %r" % (wanted, limit_seconds, data))
+        ready, _, _ = select.select([fd], [], [], remaining)
+        if ready:
+            try:
+                chunk = os.read(fd, 4096)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                raise AssertionError("terminal closed before %r; got %r" % (wanted, data))
+            data += chunk
+    return data
+
+
+def read_all(fd):
+    data = b""
+    while True:
+        ready, _, _ = select.select([fd], [], [], 1)
+        if not ready:
+            return data
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:  # the terminal's other end is closed
+            return data
+        if not chunk:
+            return data
+        data += chunk
+
+
+def update_golden():
+    os.makedirs(GOLDEN_DIR, exist_ok=True)
+    for example in EXAMPLES:
+        for fmt, suffix in FORMATS.items():
+            result = run_levelview(["--format", fmt, "examples/%s.sdr" % example])
+            with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "wb") as f:
+                f.write(result.stdout)
+
+
+def main():
+    global LEVELVIEW, NOT_A_PLUGIN
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--levelview", required=True)
+    parser.add_argument("--not-a-plugin")
+    parser.add_argument("--update-golden", action="store_true")
+    args, rest = parser.parse_known_args()
+    LEVELVIEW = os.path.abspath(args.levelview)
+    NOT_A_PLUGIN = args.not_a_plugin and os.path.abspath(args.not_a_plugin)
+    if args.update_golden:
+        update_golden()
+        return
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,166 @@
+// levelview: a command-line host of the Tolvaren plug-in. It loads the
+// plug-in, imports SDR20 level files into a sink of its own and shows what
+// the plug-in made of them.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/levelview/import_file.h"
+#include "tools/levelview/interrupt_watch.h"
+#include "tools/levelview/options.h"
+#include "tools/levelview/output_formats.h"
+#include "tools/levelview/plugin_library.h"
+#include "tools/levelview/progress_bar.h"
+#include "tools/levelview/text_encoding.h"
+
+namespace {
+
+using namespace Levelview;
+
+enum ExitStatus {
+  kSuccess = 0,
+  kFileFailed = 1,
+  kUsage = 2,
+  kPluginFailed = 3,
+  kInterrupted = 130,
+};
+
+void Complain(const std::string& message) { std::fprintf(stderr, "levelview: %s\n", message.c_str()); }
+
+std::string GuidText(const GUID& id) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id.Data1, id.Data2, id.Data3,
+                id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+  return text;
+}
+
+void PrintVersion(const PluginLibrary& library, Plugin::IVelkBasedMIP& plugin, const std::string& pluginPath) {
+  std::printf("levelview, a command-line host of the Tolvaren plug-in\n");
+  std::printf("plug-in: %s %s\n", library.TakeText(plugin.GetName()).c_str(), GuidText(plugin.GetId()).c_str());
+  std::printf("format: %s (%s)\n", library.TakeText(plugin.GetFormatName()).c_str(),
+              library.TakeText(plugin.GetFileFilter()).c_str());
+  std::printf("library: %s\n", pluginPath.c_str());
+}
+
+void WriteImport(OutputFormat format, const FileImport& import, TextDecoder& decoder, bool first) {
+  switch (format) {
+    case OutputFormat::kTable:
+      if (!first) std::fputc('\n', stdout);
+      WriteTable(import, decoder, stdout);
+      break;
+    case OutputFormat::kJsonLines:
+      WriteJsonLines(import, decoder, stdout);
+      break;
+    case OutputFormat::kCsv:
+      WriteCsvRows(import, decoder, stdout);
+      break;
+  }
+}
+
+int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch& interrupt) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(arguments, options, error)) {
+    Complain(error + "\nTry 'levelview --help' for more information.");
+    return kUsage;
+  }
+  if (options.help) {
+    std::fputs(HelpText(), stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kFileFailed;
+  }
+  if (options.files.empty() && !options.version) {
+    Complain("no level file given\nUsage: levelview [OPTIONS] FILE...   (levelview --help tells more)");
+    return kUsage;
+  }
+
+  const std::string encoding = options.encoding.empty() ? kDefaultEncoding : options.encoding;
+  TextDecoder decoder(encoding);
+  if (!decoder.IsOpen()) {
+    Complain("unknown encoding '" + encoding + "' (`iconv --list` shows the names)");
+    return kUsage;
+  }
+
+  const std::string pluginPath = options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath;
+  const std::unique_ptr<PluginLibrary> library = PluginLibrary::Load(pluginPath, error);
+  if (!library) {
+    Complain(error);
+    return kPluginFailed;
+  }
+  Plugin::IVelkBasedMIP* created = nullptr;
+  try {
+    created = library->Create();
+  } catch (const std::exception& exception) {
+    Complain(std::string("the plug-in could not create its object: ") + exception.what());
+    return kPluginFailed;
+  }
+  const PluginObject plugin(created);
+  if (!plugin) {
+    Complain("the plug-in's factory returned no object");
+    return kPluginFailed;
+  }
+
+  if (options.version) {
+    PrintVersion(*library, *plugin, pluginPath);
+    return std::fflush(stdout) == 0 ? kSuccess : kFileFailed;
+  }
+
+  ImportSettings settings;
+  settings.force = options.force;
+  settings.showProgress = ProgressBar::StderrIsTerminal();
+  if (options.format == OutputFormat::kCsv) WriteCsvHeader(stdout);
+
+  bool anyFailed = false;
+  bool anyShown = false;
+  std::size_t skipped = 0;
+  for (const std::string& path : options.files) {
+    if (interrupt.Requested()) {
+      ++skipped;
+      continue;
+    }
+    FileImport import;
+    if (!ImportFile(*plugin, path, settings, interrupt, import, error)) {
+      std::fflush(stdout);
+      Complain(path + ": " + error);
+      anyFailed = true;
+      continue;
+    }
+    for (const int slot : import.reservedSlotsCalled) {
+      Complain(path + ": the plug-in called sink operation " + std::to_string(slot) + ", which it never should");
+    }
+    WriteImport(options.format, import, decoder, !anyShown);
+    anyShown = true;
+    std::fflush(stdout);
+    if (import.cancelled) {
+      Complain(path + ": import cancelled (Ctrl-C) after line " + std::to_string(import.lines) +
+               "; shown is what was imported until then");
+    }
+  }
+
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+    anyFailed = true;
+  }
+  if (interrupt.Requested()) {
+    if (skipped > 0) Complain("interrupted: " + std::to_string(skipped) + " more file(s) not imported");
+    return kInterrupted;
+  }
+  return anyFailed ? kFileFailed : kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all, so that Ctrl-C during loading already counts as a cancel.
+  const InterruptWatch interrupt;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    return RunLevelview(arguments, interrupt);
+  } catch (const std::exception& exception) {
+    Complain(std::string("unexpected failure: ") + exception.what());
+    return kFileFailed;
+  }
+}

@@ -1,0 +1,214 @@
+#include "tools/levelview/options.h"
+
+#include <string_view>
+
+namespace Levelview {
+namespace {
+
+using namespace std::string_view_literals;
+
+bool ParseFormat(std::string_view name, OutputFormat& format) {
+  if (name == "table"sv) {
+    format = OutputFormat::kTable;
+  } else if (name == "json"sv) {
+    format = OutputFormat::kJsonLines;
+  } else if (name == "csv"sv) {
+    format = OutputFormat::kCsv;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+enum class Option { kFormat, kPlugin, kEncoding, kForce, kHelp, kVersion };
+
+struct OptionName {
+  std::string_view longName;
+  Option option;
+  char shortName;  // 0: none
+  bool takesValue;
+};
+
+constexpr OptionName kOptionNames[] = {
+    {"format", Option::kFormat, 'f', true},     {"plugin", Option::kPlugin, 'p', true},
+    {"encoding", Option::kEncoding, 'e', true}, {"force", Option::kForce, 0, false},
+    {"help", Option::kHelp, 'h', false},        {"version", Option::kVersion, 'V', false},
+};
+
+const OptionName* FindLong(std::string_view name) {
+  for (const OptionName& entry : kOptionNames) {
+    if (entry.longName == name) return &entry;
+  }
+  return nullptr;
+}
+
+const OptionName* FindShort(char name) {
+  for (const OptionName& entry : kOptionNames) {
+    if (entry.shortName != 0 && entry.shortName == name) return &entry;
+  }
+  return nullptr;
+}
+
+bool Apply(const OptionName& entry, const std::string& value, Options& options, std::string& error) {
+  switch (entry.option) {
+    case Option::kFormat:
+      if (!ParseFormat(value, options.format)) {
+        error = "unknown format '" + value + "' (use table, json or csv)";
+        return false;
+      }
+      break;
+    case Option::kPlugin:
+      if (value.empty()) {
+        error = "--plugin needs a path";
+        return false;
+      }
+      options.pluginPath = value;
+      break;
+    case Option::kEncoding:
+      if (value.empty()) {
+        error = "--encoding needs a name";
+        return false;
+      }
+      options.encoding = value;
+      break;
+    case Option::kForce:
+      options.force = true;
+      break;
+    case Option::kHelp:
+      options.help = true;
+      break;
+    case Option::kVersion:
+      options.version = true;
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.files.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+
+    const OptionName* entry = nullptr;
+    std::string value;
+    bool hasValue = false;
+    std::string shown;  // the option as the user wrote it, for messages
+    if (argument[1] == '-') {
+      const std::size_t equals = argument.find('=');
+      const std::string_view name =
+          std::string_view(argument).substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      shown = "--" + std::string(name);
+      entry = FindLong(name);
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+        hasValue = true;
+      }
+    } else {
+      shown = argument.substr(0, 2);
+      entry = FindShort(argument[1]);
+      if (argument.size() > 2) {
+        if (entry != nullptr && !entry->takesValue) {
+          error = "unknown option '" + argument + "'";
+          return false;
+        }
+        value = argument.substr(2);
+        hasValue = true;
+      }
+    }
+
+    if (entry == nullptr) {
+      error = "unknown option '" + shown + "'";
+      return false;
+    }
+    if (entry->takesValue && !hasValue) {
+      if (i + 1 == arguments.size()) {
+        error = "option '" + shown + "' needs a value";
+        return false;
+      }
+      value = arguments[++i];
+    } else if (!entry->takesValue && hasValue) {
+      error = "option '" + shown + "' takes no value";
+      return false;
+    }
+    if (!Apply(*entry, value, options, error)) return false;
+  }
+  return true;
+}
+
+const char* HelpText() {
+  return R"(Usage: levelview [OPTIONS] FILE...
+
+Shows what the Tolvaren plug-in reads from SDR20 level files. levelview loads
+the plug-in as a host does, checks each FILE's first line for the SDR20 tag,
+imports the file and prints its runs, points and sights.
+
+Options:
+  -f, --format FORMAT   table  per run a heading and an aligned table (default)
+                        json   JSON Lines: one object per file, run, point
+                               and sight, for jq and scripts
+                        csv    one row per point with a header row (RFC 4180:
+                               quoted where needed, CR LF line ends)
+  -e, --encoding NAME   code page of the texts in the files, as iconv names it
+                        (default WINDOWS-1252; `iconv --list` shows the names).
+                        Output is UTF-8; bytes that do not convert become U+FFFD.
+  -p, --plugin PATH     plug-in library to load (default: tolvaren.so in the
+                        folder of levelview); a name without a slash means a
+                        file in the current folder
+      --force           import a file even when its first line lacks the SDR20
+                        tag (columns 5 to 9)
+  -h, --help            show this help and exit
+  -V, --version         show the plug-in's name and identifier and exit
+
+What is shown:
+  A run has a name and the two paired-procedure flags (true for a run
+  observed in a two-back-two-fore order such as BFFB). Its points follow in
+  file order: the run's starting point (name and value), then each sight
+  with its name, block number, value A, value B, kind (back, fore,
+  intermediate, fixed, none, or the number the plug-in sent for any other
+  kind) and, where the plug-in marked it as the back or fore sight of its
+  line, that line's number. "line" is the file line the point came from.
+  Points the plug-in began but never committed (a starting point without a
+  value) are not shown; they are counted as dropped.
+  Numbers are printed in the shortest form that reads back as the same
+  double, with a decimal point whatever the locale. Values that are not
+  numbers print as NaN, Infinity or -Infinity; in JSON, which has no such
+  numbers, they are the strings "NaN", "Infinity" and "-Infinity", and
+  negative zero is -0.0 so that it keeps its sign.
+
+JSON objects (one per line; fields the plug-in did not send are null):
+  {"type":"file","file","length","lines","runs","points","dropped","cancelled"}
+  {"type":"run","file","run","name","paired_a","paired_b","points","dropped"}
+  {"type":"point"|"sight","file","run","line","name","block","value",
+   "value_a","value_b","kind","back_sight_line","fore_sight_line"}
+  "run" numbers the runs of a file from 1; 0 holds points before any run.
+
+Progress and Ctrl-C:
+  During a long import a progress bar appears on stderr when stderr is a
+  terminal. Ctrl-C stops the import cleanly: what was imported so far is
+  printed, the remaining files are skipped, and the exit status is 130.
+  A second Ctrl-C ends levelview at once.
+
+Exit status:
+  0    every file was imported
+  1    a file could not be read or was refused (the other files are still
+       shown), or the output could not be written
+  2    mistake on the command line, or an unknown encoding
+  3    the plug-in could not be loaded or created
+  130  interrupted by Ctrl-C
+
+Example:
+  levelview --format json examples/paired-bffb.sdr | jq 'select(.type == "sight")'
+)";
+}
+
+}  // namespace Levelview

@@ -1,0 +1,32 @@
+// The command line of levelview.
+#ifndef TOLVAREN_TOOLS_LEVELVIEW_OPTIONS_H
+#define TOLVAREN_TOOLS_LEVELVIEW_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+namespace Levelview {
+
+enum class OutputFormat { kTable, kJsonLines, kCsv };
+
+struct Options {
+  OutputFormat format = OutputFormat::kTable;
+  std::string pluginPath;  // empty: the plug-in beside the executable
+  std::string encoding;    // empty: the default code page
+  bool force = false;
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> files;
+};
+
+// Reads the arguments after the program name. Options and files may come in
+// any order; "--" ends the options. On a mistake returns false and describes
+// it in `error`.
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error);
+
+// The text --help prints.
+const char* HelpText();
+
+}  // namespace Levelview
+
+#endif

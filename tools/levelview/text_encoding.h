@@ -1,0 +1,34 @@
+// Converts the 8-bit texts of a level file, whose code page the file does
+// not tell, to UTF-8 through the C library's iconv.
+#ifndef TOLVAREN_TOOLS_LEVELVIEW_TEXT_ENCODING_H
+#define TOLVAREN_TOOLS_LEVELVIEW_TEXT_ENCODING_H
+
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+
+namespace Levelview {
+
+constexpr const char* kDefaultEncoding = "WINDOWS-1252";
+
+class TextDecoder {
+ public:
+  // `encoding` is a name iconv knows (see `iconv --list`); check IsOpen.
+  explicit TextDecoder(const std::string& encoding);
+  ~TextDecoder();
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+
+  bool IsOpen() const;
+  // The text in UTF-8. Every byte that does not convert becomes U+FFFD, so
+  // the result is valid UTF-8 whatever the input.
+  std::string ToUtf8(std::string_view bytes);
+
+ private:
+  iconv_t converter_;
+};
+
+}  // namespace Levelview
+
+#endif
