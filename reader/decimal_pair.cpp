@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "reader/plain_decimal.h"
+
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
 
 namespace Reader {
@@ -136,9 +138,10 @@ bool TryParseWideRightAligned(const char* firstField, const char* secondField, d
 
   // Up to ten digits: below 2^53, so exact as doubles; the sign goes in
   // before the one division, which rounds once.
-  const double firstMagnitude = static_cast<double>(firstLead.value * kWindowScale[firstMark != 0] + firstWindowDigits);
+  const double firstMagnitude =
+      PlainDecimalDetail::ExactDouble(firstLead.value * kWindowScale[firstMark != 0] + firstWindowDigits);
   const double secondMagnitude =
-      static_cast<double>(secondLead.value * kWindowScale[secondMark != 0] + secondWindowDigits);
+      PlainDecimalDetail::ExactDouble(secondLead.value * kWindowScale[secondMark != 0] + secondWindowDigits);
   firstValue = (firstLead.negative ? -firstMagnitude : firstMagnitude) / kWindowTables.divisor[firstMark];
   secondValue = (secondLead.negative ? -secondMagnitude : secondMagnitude) / kWindowTables.divisor[secondMark];
   return true;

@@ -40,6 +40,11 @@ inline const char* AccumulateDigits(const char* p, const char* end, std::uint64_
   return p;
 }
 
+// A whole number below 2^53 as a double, by the signed conversion: that one
+// is a single exact instruction, where compilers may build the unsigned one
+// from a subtraction, which gives -0.0 for 0 when rounding downwards.
+inline double ExactDouble(std::uint64_t value) { return static_cast<double>(static_cast<std::int64_t>(value)); }
+
 inline const char* SkipZeros(const char* p, const char* end) {
   while (p != end && *p == '0') ++p;
   return p;
@@ -91,7 +96,7 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
     }
     const bool ends = p == end || ((*p | 0x20) != 'e' && (*p | 0x20) != 'x');
     if (ends && digits > 0 && digits <= kMostExactDigits) {
-      const double magnitude = static_cast<double>(mantissa);
+      const double magnitude = ExactDouble(mantissa);
       value = (negative ? -magnitude : magnitude) / kExactPowersOfTen[fractionDigits];
       return true;
     }
@@ -149,7 +154,7 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
   }
   if (mantissa > kLargestExactInteger || exponent < -kLargestExactPower || exponent > kLargestExactPower) return false;
   // One operation on exact operands, signed first, as above.
-  const double magnitude = static_cast<double>(mantissa);
+  const double magnitude = ExactDouble(mantissa);
   const double digits = negative ? -magnitude : magnitude;
   value = exponent < 0 ? digits / kExactPowersOfTen[-exponent] : digits * kExactPowersOfTen[exponent];
   return true;

@@ -14,7 +14,7 @@ class PointName {
   explicit PointName(std::string_view field) {
     if (field.size() == kFieldWidth) {
       std::memcpy(text_, field.data(), kFieldWidth);  // the usual case, in one move
-    } else if (!field.empty()) {  // an empty field may have no data at all
+    } else if (!field.empty()) {                      // an empty field may have no data at all
       std::memcpy(text_, field.data(), field.size());
     }
     text_[field.size()] = '\0';
