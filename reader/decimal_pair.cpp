@@ -52,8 +52,7 @@ bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& 
                                       _mm_srli_epi16(values, 8));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
-  // The sign goes in before the division, so that directed rounding modes
-  // round as the C library does and a zero keeps its sign.
+  // The sign goes in before the division, so that a zero keeps its sign.
   const unsigned negative = ((minus & 0xFF) != 0 ? 1u : 0u) | ((minus >> 8) != 0 ? 2u : 0u);
   const __m128d numbers = _mm_xor_pd(_mm_cvtepi32_pd(eights), _mm_load_pd(kSigns[negative]));
   const __m128d result =
@@ -136,8 +135,8 @@ bool TryParseWideRightAligned(const char* firstField, const char* secondField, d
   const auto firstWindowDigits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
   const auto secondWindowDigits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
 
-  // Up to ten digits: below 2^53, so exact as doubles; the sign goes in
-  // before the one division, which rounds once.
+  // Up to ten digits: below 2^53, so exact as doubles; the one division
+  // rounds once.
   const double firstMagnitude =
       PlainDecimalDetail::ExactDouble(firstLead.value * kWindowScale[firstMark != 0] + firstWindowDigits);
   const double secondMagnitude =

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "reader/eight_bytes.h"
+#include "reader/plain_decimal.h"
 
 #if (defined(__x86_64__) || defined(_M_X64)) && FLT_EVAL_METHOD == 0
 #include <emmintrin.h>
@@ -137,17 +138,19 @@ bool TryParseWideRightAligned(const char* firstField, const char* secondField, d
 // the common shapes of sight values: 8 to 16 characters, of which eight (the
 // last or the first) hold the number and the rest are spaces; in those
 // eight, spaces, an optional minus, then digits with at most one decimal
-// mark (point or comma) and at least one digit, then spaces. The digits make
-// a whole number below 10^8 and the value is that number, signed, divided by
-// an exact power of ten: one IEEE operation that rounds once, in the current
-// rounding mode, as the C library does. Returns false, leaving both values
-// alone, for any other fields (exponents, plus signs, other blanks, other
-// characters, longer numbers), and where SSE2 is not available.
+// mark (point or comma) and at least one digit, then spaces. Fields of ten
+// characters may also hold right-aligned numbers of nine or ten. The digits
+// make a whole number below 2^53 and the value is that number, signed,
+// divided by an exact power of ten: one IEEE operation that rounds once, to
+// the nearest double, as the C library does. Returns false, leaving both
+// values alone, for any other fields (exponents, plus signs, other blanks,
+// other characters), when doubles do not round to nearest, and where SSE2 is
+// not available.
 inline bool TryParseDecimalPair(std::string_view first, std::string_view second, double& firstValue,
                                 double& secondValue) {
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
   using namespace DecimalPairDetail;
-  if (first.size() - 8 > 8 || second.size() - 8 > 8) return false;
+  if (first.size() - 8 > 8 || second.size() - 8 > 8 || !PlainDecimalDetail::RoundsToNearest()) return false;
   if (OnlySpacesBeforeWindow(first) && OnlySpacesBeforeWindow(second)) {
     if (TryParseRightAlignedWindows(first.data() + first.size() - 8, second.data() + second.size() - 8, firstValue,
                                     secondValue)) {

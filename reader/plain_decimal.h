@@ -7,6 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#else
+#include <cfenv>
+#endif
+
 namespace Reader {
 namespace PlainDecimalDetail {
 
@@ -40,6 +46,17 @@ inline const char* AccumulateDigits(const char* p, const char* end, std::uint64_
   return p;
 }
 
+// True when doubles round to nearest, the mode every program starts in. The
+// fast conversions work only then; in any other mode the C library's
+// conversion does the work and rounds the way the mode asks.
+inline bool RoundsToNearest() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return (_mm_getcsr() & 0x6000u) == 0;  // the rounding control bits of MXCSR
+#else
+  return std::fegetround() == FE_TONEAREST;
+#endif
+}
+
 // A whole number below 2^53 as a double, by the signed conversion: that one
 // is a single exact instruction, where compilers may build the unsigned one
 // from a subtraction, which gives -0.0 for 0 when rounding downwards.
@@ -53,8 +70,8 @@ inline const char* SkipZeros(const char* p, const char* end) {
 }  // namespace PlainDecimalDetail
 
 // Reads `text` the way ParseDecimal does (C library rules, with a comma
-// accepted as the decimal mark) when the result can be computed exactly
-// with one IEEE operation: at most 19 significant digits whose value fits in
+// accepted as the decimal mark) when doubles round to nearest and the
+// result can be computed exactly with one IEEE operation: at most 19 significant digits whose value fits in
 // 53 bits, scaled by a power of ten from 1e-22 to 1e22. Also settles texts
 // without a number (+0.0) and every zero. Returns false, leaving `value`
 // alone, for everything else: INF, NAN, hexadecimal forms, long digit
@@ -67,6 +84,7 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
   static_cast<void>(value);
   return false;
 #else
+  if (!RoundsToNearest()) return false;
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && IsCBlank(*p)) ++p;
@@ -79,10 +97,9 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
 
   // The usual field: digits with at most one decimal mark, 15 digits at
   // most, so that they fit in 53 bits and the one division by an exact power
-  // of ten rounds once, in the current rounding mode, as the C library does.
-  // The sign goes in first so that directed rounding modes round the same
-  // way; a zero keeps its sign. What follows the digits ends the number
-  // unless it could carry it on: an exponent, or the x of a 0x form.
+  // of ten rounds once, to the nearest double, as the C library does; a zero
+  // keeps its sign. What follows the digits ends the number unless it could
+  // carry it on: an exponent, or the x of a 0x form.
   {
     std::uint64_t mantissa = 0;
     p = AccumulateDigits(p, end, mantissa);
@@ -153,7 +170,7 @@ inline bool TryParsePlainDecimal(std::string_view text, double& value) {
     return true;
   }
   if (mantissa > kLargestExactInteger || exponent < -kLargestExactPower || exponent > kLargestExactPower) return false;
-  // One operation on exact operands, signed first, as above.
+  // One operation on exact operands, as above.
   const double magnitude = ExactDouble(mantissa);
   const double digits = negative ? -magnitude : magnitude;
   value = exponent < 0 ? digits / kExactPowersOfTen[-exponent] : digits * kExactPowersOfTen[exponent];

@@ -315,7 +315,8 @@ TEST(PlainDecimal, RandomDoublesAgree) {
   }
 }
 
-// The C library rounds in the current rounding mode; so does the fast path.
+// The C library rounds in the current rounding mode; the fast paths leave
+// every mode but rounding to nearest to it.
 TEST(PlainDecimal, AgreesInEveryRoundingMode) {
   const int saved = std::fegetround();
   for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
@@ -323,7 +324,19 @@ TEST(PlainDecimal, AgreesInEveryRoundingMode) {
     Random random(static_cast<std::uint64_t>(mode) + 1);
     Agreement agreement;
     for (int i = 0; i < 50000; ++i) ExpectAgreement(NumberLikeText(random), agreement);
-    EXPECT_GT(agreement.settled, 0u);
+    for (const char* pair : {"  -3.24350", "   3.24350", "-1.75     ", "  12345678"}) {
+      double first = 0, second = 0;
+      if (TryParseDecimalPair(pair, "  -0.0001", first, second)) {
+        ++agreement.settled;
+        EXPECT_EQ(Bits(first), Bits(GeneralConversion(pair))) << pair;
+        EXPECT_EQ(Bits(second), Bits(GeneralConversion("  -0.0001"))) << pair;
+      }
+    }
+    if (mode == FE_TONEAREST) {
+      EXPECT_GT(agreement.settled, 0u);
+    } else {
+      EXPECT_EQ(agreement.settled, 0u) << "rounding mode " << mode;
+    }
   }
   std::fesetround(saved);
 }
