@@ -9,6 +9,11 @@
 namespace Reader {
 namespace DecimalPairDetail {
 
+bool TryParseLeftAlignedWindows(const char* firstWindow, const char* secondWindow, double& firstValue,
+                                double& secondValue) {
+  return TryParseAlignedWindows<true>(firstWindow, secondWindow, firstValue, secondValue);
+}
+
 bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& firstValue, double& secondValue) {
   // The two windows: the first in bytes 0 to 7, the second in bytes 8 to 15;
   // below, a mask's low byte is the first window's, its high byte the
@@ -100,7 +105,7 @@ bool TryParseWideRightAligned(const char* firstField, const char* secondField, d
   const Lead secondLead = ReadLead(secondField);
   if (!secondLead.valid) return false;
 
-  // The windows as in TryParseRightAlignedWindows.
+  // The windows as in TryParseAlignedWindows.
   const __m128i windows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstField + 2)),
                                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondField + 2)));
   const __m128i isSpace = _mm_cmpeq_epi8(windows, _mm_set1_epi8(' '));

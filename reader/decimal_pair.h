@@ -15,6 +15,13 @@
 #define TOLVAREN_DECIMAL_PAIR_SSE2 1
 #endif
 
+// Inline into the sight handler, whatever its size.
+#if defined(__GNUC__)
+#define TOLVAREN_DECIMAL_PAIR_INLINE __attribute__((always_inline)) inline
+#else
+#define TOLVAREN_DECIMAL_PAIR_INLINE inline
+#endif
+
 namespace Reader {
 namespace DecimalPairDetail {
 
@@ -72,34 +79,70 @@ inline bool OnlySpacesBeforeWindow(std::string_view field) {
 }
 
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
-// The most common shape, quickly: both numbers unsigned and right-aligned in
-// their windows; the rules of TryParseDecimalPair otherwise.
-inline bool TryParseRightAlignedWindows(const char* firstWindow, const char* secondWindow, double& firstValue,
-                                        double& secondValue) {
+// True when the characters of `field` (8 to 16 long) after its first eight
+// are all spaces.
+inline bool OnlySpacesAfterWindow(std::string_view field) {
+  if (field.size() == 8) return true;
+  const std::uint64_t tail = EightBytes::Load(field.data() + field.size() - 8) ^ EightBytes::Repeat(' ');
+  return (tail >> (8 * (16 - field.size()))) == 0;
+}
+
+// Per window (the low or the high byte of each mask): true when `blank` is
+// an unbroken run of bits from the bottom (a right-aligned number's leading
+// spaces) or, for kLeftAligned, from the top (a left-aligned number's
+// trailing spaces).
+template <bool kLeftAligned>
+inline bool BlanksInPlace(unsigned blank) {
+  const unsigned first = blank & 0xFF, second = blank >> 8;
+  if (kLeftAligned) return (((first ^ 0xFF) & ((first ^ 0xFF) + 1)) | ((second ^ 0xFF) & ((second ^ 0xFF) + 1))) == 0;
+  return ((first & (first + 1)) | (second & (second + 1))) == 0;
+}
+
+// The common shapes, quickly: in each window, a number of digits with at
+// most one mark that ends the window (right-aligned, after spaces) or starts
+// it (left-aligned, before spaces). A right-aligned number may have a minus
+// just before it. The rules of TryParseDecimalPair otherwise.
+template <bool kLeftAligned>
+TOLVAREN_DECIMAL_PAIR_INLINE bool TryParseAlignedWindows(const char* firstWindow, const char* secondWindow,
+                                                         double& firstValue, double& secondValue) {
   // The two windows of eight characters: the first in bytes 0 to 7, the
-  // second in bytes 8 to 15.
-  const __m128i windows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstWindow)),
-                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondWindow)));
-  const __m128i isSpace = _mm_cmpeq_epi8(windows, _mm_set1_epi8(' '));
+  // second in bytes 8 to 15; a mask's low byte is the first window's.
+  __m128i windows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstWindow)),
+                                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondWindow)));
+  __m128i isBlank = _mm_cmpeq_epi8(windows, _mm_set1_epi8(' '));
   // ',' and '.' differ only in the bit 0x02.
   const __m128i isMark = _mm_cmpeq_epi8(_mm_or_si128(windows, _mm_set1_epi8(0x02)), _mm_set1_epi8('.'));
   const __m128i isDigit =
       _mm_cmpeq_epi8(_mm_subs_epu8(_mm_sub_epi8(windows, _mm_set1_epi8('0')), _mm_set1_epi8(9)), _mm_setzero_si128());
-  const auto spaces = static_cast<unsigned>(_mm_movemask_epi8(isSpace));
+  auto blank = static_cast<unsigned>(_mm_movemask_epi8(isBlank));
   const auto marks = static_cast<unsigned>(_mm_movemask_epi8(isMark));
   const auto digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
-  if ((spaces | marks | digits) != 0xFFFF) return false;
-  // Per window: the spaces only in front, one mark at most.
-  const unsigned firstSpaces = spaces & 0xFF, secondSpaces = spaces >> 8;
+  unsigned negative = 0;
+  if ((blank | marks | digits) != 0xFFFF) {
+    // A right-aligned number may have a minus as the last of its leading
+    // blanks, with a digit after it; it then counts as a space.
+    if (kLeftAligned) return false;
+    const __m128i isMinus = _mm_cmpeq_epi8(windows, _mm_set1_epi8('-'));
+    const auto minus = static_cast<unsigned>(_mm_movemask_epi8(isMinus));
+    if (minus == 0) return false;
+    blank |= minus;
+    const unsigned lastBlanks = ((((blank & 0xFF) + 1) >> 1) & 0xFF) | (((((blank >> 8) + 1) >> 1) & 0xFF) << 8);
+    if ((minus & ~lastBlanks) != 0 || ((minus & 0xFF) != 0 && (digits & 0xFF) == 0) ||
+        ((minus >> 8) != 0 && (digits >> 8) == 0) || (blank | marks | digits) != 0xFFFF) {
+      return false;
+    }
+    negative = ((minus & 0xFF) != 0 ? 1u : 0u) | ((minus >> 8) != 0 ? 2u : 0u);
+    windows = _mm_or_si128(_mm_andnot_si128(isMinus, windows), _mm_and_si128(isMinus, _mm_set1_epi8(' ')));
+    isBlank = _mm_or_si128(isBlank, isMinus);
+  }
   const unsigned firstMark = marks & 0xFF, secondMark = marks >> 8;
-  if (((firstSpaces & (firstSpaces + 1)) | (secondSpaces & (secondSpaces + 1)) | (firstMark & (firstMark - 1)) |
-       (secondMark & (secondMark - 1))) != 0) {
+  if (!BlanksInPlace<kLeftAligned>(blank) || ((firstMark & (firstMark - 1)) | (secondMark & (secondMark - 1))) != 0) {
     return false;
   }
 
-  // Spaces become '0' (0x20 | 0x10); the characters up to a mark move one
+  // Blanks become '0' (0x20 | 0x10); the characters up to a mark move one
   // place on, which drops the mark, and the place they leave becomes '0'.
-  __m128i number = _mm_or_si128(windows, _mm_and_si128(isSpace, _mm_set1_epi8(0x10)));
+  __m128i number = _mm_or_si128(windows, _mm_and_si128(isBlank, _mm_set1_epi8(0x10)));
   const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kWindowTables.upToMark[secondMark]),
                                           static_cast<long long>(kWindowTables.upToMark[firstMark]));
   number =
@@ -112,22 +155,38 @@ inline bool TryParseRightAlignedWindows(const char* firstWindow, const char* sec
                                       _mm_srli_epi16(values, 8));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
   const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
-  const __m128d result = _mm_div_pd(_mm_cvtepi32_pd(eights),
-                                    _mm_set_pd(kWindowTables.divisor[secondMark], kWindowTables.divisor[firstMark]));
+  // What ends the number: its mark, or its last digit, which for a
+  // left-aligned number is the place before its trailing spaces (the zeros
+  // they became are divided back out).
+  unsigned firstEnd = firstMark, secondEnd = secondMark;
+  if (kLeftAligned) {
+    if (firstEnd == 0) firstEnd = (((blank & 0xFF) ^ 0xFF) + 1) >> 1;
+    if (secondEnd == 0) secondEnd = (((blank >> 8) ^ 0xFF) + 1) >> 1;
+  }
+  // The sign goes in before the division, so that a zero keeps its sign.
+  __m128d numbers = _mm_cvtepi32_pd(eights);
+  if (negative != 0) numbers = _mm_xor_pd(numbers, _mm_load_pd(kSigns[negative]));
+  const __m128d result =
+      _mm_div_pd(numbers, _mm_set_pd(kWindowTables.divisor[secondEnd], kWindowTables.divisor[firstEnd]));
   _mm_storel_pd(&firstValue, result);
   _mm_storeh_pd(&secondValue, result);
   return true;
 }
 
+// TryParseAlignedWindows for left-aligned numbers, out of line: they are
+// not the usual ones.
+bool TryParseLeftAlignedWindows(const char* firstWindow, const char* secondWindow, double& firstValue,
+                                double& secondValue);
+
 // Every shape TryParseDecimalPair takes, on the windows NumberWindow chose:
-// either alignment, a minus. Out of line: it runs only where the common
-// shape does not.
+// either alignment, a minus anywhere before the number. Out of line: it runs
+// only where the common shapes do not.
 bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& firstValue, double& secondValue);
 
 // Two fields of ten characters with right-aligned numbers of up to ten
 // characters: before the last eight, two spaces, a space and a digit, two
 // digits, a space and a minus, or a minus and a digit; the last eight as in
-// TryParseRightAlignedWindows, without spaces when a digit or a minus comes
+// TryParseAlignedWindows, without spaces when a digit or a minus comes
 // before them. Out of line: such long numbers are not the usual ones.
 bool TryParseWideRightAligned(const char* firstField, const char* secondField, double& firstValue, double& secondValue);
 #endif
@@ -146,16 +205,18 @@ bool TryParseWideRightAligned(const char* firstField, const char* secondField, d
 // values alone, for any other fields (exponents, plus signs, other blanks,
 // other characters), when doubles do not round to nearest, and where SSE2 is
 // not available.
-inline bool TryParseDecimalPair(std::string_view first, std::string_view second, double& firstValue,
-                                double& secondValue) {
+TOLVAREN_DECIMAL_PAIR_INLINE bool TryParseDecimalPair(std::string_view first, std::string_view second,
+                                                      double& firstValue, double& secondValue) {
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
   using namespace DecimalPairDetail;
   if (first.size() - 8 > 8 || second.size() - 8 > 8 || !PlainDecimalDetail::RoundsToNearest()) return false;
   if (OnlySpacesBeforeWindow(first) && OnlySpacesBeforeWindow(second)) {
-    if (TryParseRightAlignedWindows(first.data() + first.size() - 8, second.data() + second.size() - 8, firstValue,
-                                    secondValue)) {
+    if (TryParseAlignedWindows<false>(first.data() + first.size() - 8, second.data() + second.size() - 8, firstValue,
+                                      secondValue)) {
       return true;
     }
+  } else if (OnlySpacesAfterWindow(first) && OnlySpacesAfterWindow(second)) {
+    if (TryParseLeftAlignedWindows(first.data(), second.data(), firstValue, secondValue)) return true;
   } else if (first.size() == 10 && second.size() == 10 &&
              TryParseWideRightAligned(first.data(), second.data(), firstValue, secondValue)) {
     return true;
