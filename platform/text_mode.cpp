@@ -16,88 +16,120 @@
 namespace Platform {
 namespace {
 
+// The vector loops below take the bytes in rounds of blocks of 64. They
+// count the CR LF pairs that begin in each block (each place compared with
+// the byte after it, so one byte past the block is read) in per-byte
+// counters, added up at the end of a round before any can pass 255, and
+// they note whether the round holds a NUL or a Ctrl-Z. At the first round
+// that does, they stop without counting it: the caller finds where the text
+// ends and counts the rest up to there. They return where they stopped.
+constexpr std::ptrdiff_t kBlock = 64;
+
 #if defined(TOLVAREN_HAVE_AVX2_CODE)
-// The CR LF pairs that begin in [p, stop), sixty-four places a round, with
-// 32-byte vectors; `stop` - `p` is a multiple of 64 and a byte after `stop`
-// can be read.
-TOLVAREN_AVX2_FUNCTION std::size_t CountPairsAvx2(const char* p, const char* const stop) {
+TOLVAREN_AVX2_FUNCTION const char* CountPairsAvx2(const char* p, const char* const end, std::size_t& pairs) {
   const __m256i cr = _mm256_set1_epi8('\r');
   const __m256i lf = _mm256_set1_epi8('\n');
-#define TOLVAREN_PAIRS_AT(at)                                                                       \
-  _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), cr), \
-                   _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>((at) + 1)), lf))
-  std::size_t pairs = 0;
-  constexpr std::ptrdiff_t kBlock = 64, kRounds = 127;  // two pairs a round per byte counter
-  while (p != stop) {
-    const std::ptrdiff_t blocks = (stop - p) / kBlock;
-    const char* const roundsEnd = p + kBlock * (blocks < kRounds ? blocks : kRounds);
+  const __m256i ctrlZ = _mm256_set1_epi8(0x1A);
+  const __m256i nul = _mm256_setzero_si256();
+  constexpr std::ptrdiff_t kRounds = 127;  // two pairs a block per counter
+  while (end - p > kBlock) {
+    const std::ptrdiff_t blocks = (end - p - 1) / kBlock;
+    const char* const roundEnd = p + kBlock * (blocks < kRounds ? blocks : kRounds);
     __m256i counts = _mm256_setzero_si256();
-    for (; p != roundsEnd; p += kBlock) {
-      counts = _mm256_sub_epi8(counts, _mm256_add_epi8(TOLVAREN_PAIRS_AT(p), TOLVAREN_PAIRS_AT(p + 32)));
+    __m256i stops = _mm256_setzero_si256();
+    for (const char* at = p; at != roundEnd; at += kBlock) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+      const __m256i lowPairs =
+          _mm256_and_si256(_mm256_cmpeq_epi8(low, cr),
+                           _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)), lf));
+      const __m256i highPairs =
+          _mm256_and_si256(_mm256_cmpeq_epi8(high, cr),
+                           _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 33)), lf));
+      counts = _mm256_sub_epi8(counts, _mm256_add_epi8(lowPairs, highPairs));
+      stops = _mm256_or_si256(
+          stops, _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, ctrlZ)),
+                                 _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, ctrlZ))));
     }
+    if (!_mm256_testz_si256(stops, stops)) break;
     const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
     const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
     pairs += static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
              static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    p = roundEnd;
   }
-#undef TOLVAREN_PAIRS_AT
-  return pairs;
+  return p;
 }
 #endif
 
-}  // namespace
-
-std::string_view TextModeBytes(std::string_view bytes) {
-  if (const void* eof = std::memchr(bytes.data(), 0x1A, bytes.size())) {
-    return bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - bytes.data()));
-  }
-  return bytes;
-}
-
-std::size_t CountCrLfPairs(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  std::size_t pairs = 0;
-#if defined(TOLVAREN_HAVE_AVX2_CODE)
-  if (HasAvx2() && end - p > 64) {
-    const char* const stop = p + 64 * ((end - p - 1) / 64);
-    pairs += CountPairsAvx2(p, stop);
-    p = stop;
-  }
-#endif
 #if defined(TOLVAREN_TEXT_MODE_SSE2)
-  // Sixty-four places at a time, each compared with the byte after it. The
-  // per-byte counters take at most four pairs a round and are added up
-  // before any of them can pass 255.
+const char* CountPairsSse2(const char* p, const char* const end, std::size_t& pairs) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
-  constexpr std::ptrdiff_t kBlock = 64, kRounds = 63;
-  auto pairsAt = [&](const char* at) {
-    return _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), cr),
-                         _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1)), lf));
-  };
+  const __m128i ctrlZ = _mm_set1_epi8(0x1A);
+  const __m128i nul = _mm_setzero_si128();
+  constexpr std::ptrdiff_t kRounds = 63;  // four pairs a block per counter
   while (end - p > kBlock) {
     const std::ptrdiff_t blocks = (end - p - 1) / kBlock;
-    const char* const stop = p + kBlock * (blocks < kRounds ? blocks : kRounds);
+    const char* const roundEnd = p + kBlock * (blocks < kRounds ? blocks : kRounds);
     __m128i counts = _mm_setzero_si128();
-    for (; p != stop; p += kBlock) {
-      const __m128i first = _mm_add_epi8(pairsAt(p), pairsAt(p + 16));
-      const __m128i second = _mm_add_epi8(pairsAt(p + 32), pairsAt(p + 48));
-      counts = _mm_sub_epi8(counts, _mm_add_epi8(first, second));
+    __m128i stops = _mm_setzero_si128();
+    for (const char* at = p; at != roundEnd; at += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+      counts = _mm_sub_epi8(counts, _mm_and_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(next, lf)));
+      stops = _mm_or_si128(stops, _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, ctrlZ)));
     }
+    if (_mm_movemask_epi8(stops) != 0) break;
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     pairs += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
              static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    p = roundEnd;
   }
+  return p;
+}
 #endif
-  for (; end - p >= 2; ++p) {
+
+// The first NUL or Ctrl-Z in [p, end), or end.
+const char* FirstStop(const char* p, const char* end) {
+  const auto size = static_cast<std::size_t>(end - p);
+  if (const void* nul = std::memchr(p, '\0', size)) end = static_cast<const char*>(nul);
+  if (const void* ctrlZ = std::memchr(p, 0x1A, static_cast<std::size_t>(end - p))) {
+    end = static_cast<const char*>(ctrlZ);
+  }
+  return end;
+}
+
+}  // namespace
+
+TextExtent MeasureText(std::string_view bytes) { return MeasureText(bytes, HasAvx2()); }
+
+TextExtent MeasureText(std::string_view bytes, bool useAvx2) {
+  const char* const begin = bytes.data();
+  const char* p = begin;
+  const char* const end = begin + bytes.size();
+  std::size_t pairs = 0;
+#if defined(TOLVAREN_HAVE_AVX2_CODE)
+  if (useAvx2) p = CountPairsAvx2(p, end, pairs);
+#else
+  static_cast<void>(useAvx2);
+#endif
+#if defined(TOLVAREN_TEXT_MODE_SSE2)
+  p = CountPairsSse2(p, end, pairs);
+#endif
+  // The rest: where the text ends, and the pairs before it, a byte at a time.
+  const char* const stop = FirstStop(p, end);
+  for (; stop - p >= 2; ++p) {
     if (p[0] == '\r' && p[1] == '\n') ++pairs;
   }
-  return pairs;
+  return {static_cast<std::size_t>(stop - begin), pairs};
 }
 
 void ApplyTextMode(std::string& bytes) {
-  const std::string_view data = TextModeBytes(bytes);
+  std::string_view data = bytes;
+  if (const void* eof = std::memchr(data.data(), 0x1A, data.size())) {
+    data = data.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()));
+  }
   std::string text;
   text.reserve(data.size());
   for (std::size_t i = 0; i < data.size(); ++i) {

@@ -39,16 +39,13 @@ std::int32_t ClampToInt32(std::size_t value) {
 
 void ImportFileBytes(std::string_view bytes, ILevelDataSink& sink) {
   // The bytes are read in place: the text is the bytes before the first
-  // Ctrl-Z and NUL (text mode keeps every NUL, so the first NUL of the text
-  // is the first of the bytes), each CR LF pair read as one LF. Each line's
-  // CR before its LF is left out below.
-  std::string_view text = Platform::TextModeBytes(bytes);
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    text = text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
-  }
+  // Ctrl-Z or NUL, each CR LF pair read as one LF. Each line's CR before its
+  // LF is left out below.
+  const Platform::TextExtent extent = Platform::MeasureText(bytes);
+  const std::string_view text = bytes.substr(0, extent.size);
 
   ImportContext context;
-  sink.BeginImport(ClampToInt32(text.size() - Platform::CountCrLfPairs(text)));
+  sink.BeginImport(ClampToInt32(text.size() - extent.crLfPairs));
   // Progress counts the characters of the lines taken so far, line feeds not
   // counted; a last line without a line feed does not count.
   std::size_t progress = 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/vector_support.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -49,49 +51,83 @@ TEST(TextMode, ManyLinesKeepTheirOrder) {
   EXPECT_EQ(bytes, expected);
 }
 
-// The CR LF pairs of a text, counted one place at a time.
-std::size_t ReferencePairs(const std::string& bytes) {
+// The text's extent as the rules say, one place at a time.
+Platform::TextExtent ReferenceExtent(const std::string& bytes) {
+  std::size_t size = 0;
+  while (size < bytes.size() && bytes[size] != '\0' && bytes[size] != '\x1A') ++size;
   std::size_t pairs = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < size; ++i) {
     if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++pairs;
   }
-  return pairs;
+  return {size, pairs};
 }
 
-// Pairs at every place of the blocks of sixteen the count takes at once,
-// across their edges, in texts of every length up to a few blocks and in
-// texts long enough to fill the per-byte counters many times.
-TEST(TextMode, CountsEveryCrLfPair) {
+// Both ways of measuring: with 32-byte vectors where the processor has them,
+// and without.
+void ExpectExtent(const std::string& bytes, const std::string& name) {
+  const Platform::TextExtent want = ReferenceExtent(bytes);
+  for (const bool useAvx2 : {false, Platform::HasAvx2()}) {
+    const Platform::TextExtent got = Platform::MeasureText(bytes, useAvx2);
+    EXPECT_EQ(got.size, want.size) << name << (useAvx2 ? ", AVX2" : "");
+    EXPECT_EQ(got.crLfPairs, want.crLfPairs) << name << (useAvx2 ? ", AVX2" : "");
+  }
+}
+
+// Pairs at every place of the blocks the vector loops take, across their
+// edges and the edges of their rounds, in texts of every length up to a few
+// blocks and in texts long enough to fill the per-byte counters many times;
+// a NUL or Ctrl-Z now and then.
+TEST(TextMode, MeasuresTextAndPairs) {
   std::uint64_t state = 12345;
   auto next = [&state] {
     state = state * 6364136223846793005u + 1442695040888963407u;
     return static_cast<std::size_t>(state >> 33);
   };
-  for (int round = 0; round < 4000; ++round) {
-    const std::size_t length = round < 3000 ? next() % 100 : next() % 20000;
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = round < 2000 ? next() % 200 : next() % 40000;
     std::string bytes;
     for (std::size_t i = 0; i < length; ++i) {
       const std::size_t pick = next() % 100;
-      bytes += pick < 30 ? '\r' : pick < 60 ? '\n' : static_cast<char>(pick);
+      bytes += pick < 30 ? '\r' : pick < 60 ? '\n' : static_cast<char>('a' + pick % 26);
     }
-    EXPECT_EQ(Platform::CountCrLfPairs(bytes), ReferencePairs(bytes)) << "round " << round;
+    if (round % 3 == 1 && !bytes.empty()) bytes[next() % bytes.size()] = round % 2 == 0 ? '\0' : '\x1A';
+    ExpectExtent(bytes, "round " + std::to_string(round));
   }
-  const std::string allPairs = [] {
-    std::string text;
-    for (int i = 0; i < 5000; ++i) text += "\r\n";
-    return text;
-  }();
-  EXPECT_EQ(Platform::CountCrLfPairs(allPairs), 5000u);
-  EXPECT_EQ(Platform::CountCrLfPairs(allPairs.substr(1)), 4999u);
+  std::string allPairs;
+  for (int i = 0; i < 9000; ++i) allPairs += "\r\n";
+  ExpectExtent(allPairs, "all pairs");
+  ExpectExtent(allPairs.substr(1), "all pairs but the first CR");
+  for (const std::size_t at : {0u, 1u, 63u, 64u, 65u, 4031u, 4032u, 8127u, 8128u, 8129u, 17999u}) {
+    for (const char stop : {'\0', '\x1A'}) {
+      std::string bytes = allPairs;
+      bytes[at] = stop;
+      ExpectExtent(bytes, "stop at " + std::to_string(at));
+    }
+  }
 }
 
-TEST(TextMode, BytesEndAtTheFirstCtrlZ) {
-  EXPECT_EQ(Platform::TextModeBytes("ab\r\n"), "ab\r\n");
-  EXPECT_EQ(Platform::TextModeBytes("ab\x1A"
-                                    "cd\x1A"),
-            "ab");
-  EXPECT_EQ(Platform::TextModeBytes("\x1A"), "");
-  EXPECT_EQ(Platform::TextModeBytes(""), "");
+TEST(TextMode, TextEndsAtTheFirstCtrlZOrNul) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string bytes;
+    std::size_t size, pairs;
+  };
+  const Case cases[] = {
+      {"ab\r\n", 4, 1},
+      {"ab\x1A"
+       "cd\x1A",
+       2, 0},
+      {"\x1A", 0, 0},
+      {"", 0, 0},
+      {"a\r\n\0\r\n"s, 3, 1},
+      {"a\r\x1A\n", 2, 0},
+      {"a\r\0\n"s, 2, 0},
+  };
+  for (const Case& c : cases) {
+    const Platform::TextExtent extent = Platform::MeasureText(c.bytes);
+    EXPECT_EQ(extent.size, c.size);
+    EXPECT_EQ(extent.crLfPairs, c.pairs);
+  }
 }
 
 }  // namespace
