@@ -41,5 +41,5 @@ std::uint32_t SysStringLen(BSTR text) {
   if (text == nullptr) return 0;
   std::uint32_t byteCount = 0;
   std::memcpy(&byteCount, BlockOf(text), kPrefixBytes);
-  return byteCount / sizeof(OLECHAR);
+  return static_cast<std::uint32_t>(byteCount / sizeof(OLECHAR));
 }

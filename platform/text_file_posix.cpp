@@ -30,7 +30,7 @@ bool TextFile::IsOpen() const { return fd_ >= 0; }
 
 bool TextFile::ReadAll(TextBuffer& bytes) {
   struct stat info {};
-  std::size_t capacity = 64 * 1024;
+  std::size_t capacity = std::size_t{64} * 1024;
   if (::fstat(fd_, &info) == 0 && info.st_size > 0) {
     // One byte more than the size lets the read that finds the end succeed
     // without growing the buffer.

@@ -21,7 +21,7 @@ TextFile::~TextFile() {
 bool TextFile::IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
 
 bool TextFile::ReadAll(TextBuffer& bytes) {
-  std::size_t capacity = 64 * 1024;
+  std::size_t capacity = std::size_t{64} * 1024;
   LARGE_INTEGER size{};
   if (::GetFileSizeEx(handle_, &size) && size.QuadPart > 0) {
     // One byte more than the size lets the read that finds the end succeed

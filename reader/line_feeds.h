@@ -51,7 +51,7 @@ class LineFeeds {
       const __m128i lf = _mm_set1_epi8('\n');
       std::uint64_t marks = 0;
       for (int part = 3; part >= 0; --part) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + std::ptrdiff_t{16} * part));
         marks = (marks << 16) | static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
       }
       return marks;

@@ -11,7 +11,7 @@ namespace Reader {
 // A point name field (four characters) as a NUL-terminated text for the sink.
 class PointName {
  public:
-  explicit PointName(std::string_view field) {
+  explicit PointName(std::string_view field) {  // NOLINT(cppcoreguidelines-pro-type-member-init): fills text_
     if (field.size() == kFieldWidth) {
       std::memcpy(text_, field.data(), kFieldWidth);  // the usual case, in one move
     } else if (!field.empty()) {                      // an empty field may have no data at all
