@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/null_sink.h"
 #include "bench/plugin_library.h"
 #include "bench/read_floor.h"
+#include "tests/support/null_sink.h"
 
 namespace {
 

@@ -30,9 +30,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/null_sink.h"
 #include "bench/plugin_library.h"
 #include "bench/read_floor.h"
+#include "tests/support/null_sink.h"
 
 // The whole import through the table; its own symbol so that callgrind can
 // count exactly what happens inside it.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/import_file.h"
+#include "tests/support/null_sink.h"
 #include "tests/support/temp_file.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kTwoGiB = std::uint64_t{1} << 31;
 
 // Keeps what these tests look at, without a log that would outgrow memory.
-class LimitsSink final : public ILevelDataSink {
+class LimitsSink final : public NullSink {
  public:
   std::int32_t length = -1;
   std::int32_t lastProgress = -1;
@@ -28,7 +29,6 @@ class LimitsSink final : public ILevelDataSink {
   std::int32_t markedLine = -1;
   bool ended = false;
 
-  void Reserved0() override {}
   void BeginImport(std::int32_t totalLength) override { length = totalLength; }
   void SetProgress(std::int32_t position) override {
     if (position < lastProgress) ADD_FAILURE() << "progress went back at line " << lines;
@@ -36,32 +36,8 @@ class LimitsSink final : public ILevelDataSink {
     ++lines;
   }
   void EndImport() override { ended = true; }
-  bool ContinueImport() override { return true; }
-  void SetRunName(const char*) override {}
-  void Reserved6() override {}
-  void Reserved7() override {}
-  void Reserved8() override {}
-  void Reserved9() override {}
-  void Reserved10() override {}
-  void Reserved11() override {}
-  void SetPairedProcedureA(bool) override {}
-  void SetPairedProcedureB(bool) override {}
-  void BeginPoint() override {}
-  void CommitPoint() override {}
-  void Reserved16() override {}
-  void Reserved17() override {}
-  void SetPointName(const char*) override {}
-  void SetPointValue(double) override {}
-  void SetSightValueB(double) override {}
-  void SetBlockNumber(std::int32_t) override {}
-  void SetSightValueA(double) override {}
-  void Reserved23() override {}
   void SetSightKind(std::int32_t kind) override { kind_ = kind; }
   std::int32_t QuerySightKind(std::int32_t) override { return kind_; }
-  void Reserved26() override {}
-  void Reserved27() override {}
-  void Reserved28() override {}
-  void Reserved29() override {}
   void MarkBackSightLine(std::int32_t lineNumber) override { markedLine = lineNumber; }
   void MarkForeSightLine(std::int32_t lineNumber) override { markedLine = lineNumber; }
 

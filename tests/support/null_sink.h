@@ -1,12 +1,13 @@
-// A level data sink that does nothing: what an import costs by itself.
-#ifndef TOLVAREN_BENCH_NULL_SINK_H
-#define TOLVAREN_BENCH_NULL_SINK_H
+// A level data sink that ignores every call: what an import costs by itself,
+// and a base for sinks that look at only a few calls.
+#ifndef TOLVAREN_TESTS_NULL_SINK_H
+#define TOLVAREN_TESTS_NULL_SINK_H
 
 #include <cstdint>
 
 #include "plugin/tolvaren.h"
 
-class NullSink final : public ILevelDataSink {
+class NullSink : public ILevelDataSink {
  public:
   void Reserved0() override {}
   void BeginImport(std::int32_t) override {}
