@@ -9,6 +9,132 @@
 namespace Reader {
 namespace DecimalPairDetail {
 
+namespace {
+
+// Tables for ten-character fields whose numbers reach before their last
+// eight characters, by a character in place 0 or 1 of such a field:
+// - headValue: its digit as what it adds to the whole number of ten digits
+//   (10^9 or 10^8 times it), 0 for anything else;
+// - headCode: a code of what it is, chosen so that the four codes of a pair
+//   of fields add up to a distinct index of headVerdict;
+// and, by the lowest bit of a mark in a window (0 for none):
+// - afterMark: the bytes from the mark on, which move one place to the
+//   front to drop it (the last place becomes a 0);
+// - markDivisor: the power of ten that the digits after the mark make,
+//   with the 0 the move adds: 10^(8 - place); 1 without a mark.
+struct FilledFieldTables {
+  // Codes per place: space 0, minus 1, digit 2, other 3 in place 0; digit
+  // 0, minus 4, other 8 in place 1; the second field's codes times 12.
+  static constexpr int kFieldCodes = 12;
+  // headVerdict: the signs to give (bit 0 the first value, bit 1 the
+  // second) or kRejected.
+  static constexpr std::uint8_t kRejected = 0x80;
+  double headValue[2][256];
+  std::uint8_t headCode[2][2][256];
+  std::uint8_t headVerdict[kFieldCodes * kFieldCodes];
+  std::uint64_t afterMark[256];
+  double markDivisor[256];
+  constexpr FilledFieldTables() : headValue(), headCode(), headVerdict(), afterMark(), markDivisor() {
+    for (int c = 0; c < 256; ++c) {
+      const bool digit = c >= '0' && c <= '9';
+      const int place0 = c == ' ' ? 0 : c == '-' ? 1 : digit ? 2 : 3;
+      const int place1 = digit ? 0 : c == '-' ? 4 : 8;
+      for (int field = 0; field < 2; ++field) {
+        const int scale = field == 0 ? 1 : kFieldCodes;
+        headCode[field][0][c] = static_cast<std::uint8_t>(place0 * scale);
+        headCode[field][1][c] = static_cast<std::uint8_t>(place1 * scale);
+      }
+      headValue[0][c] = digit ? (c - '0') * 1e9 : 0.0;
+      headValue[1][c] = digit ? (c - '0') * 1e8 : 0.0;
+    }
+    // Per field: " d" (0), "-d" (1), "dd" (2), " -" (4); the rest rejects.
+    std::uint8_t fieldSign[kFieldCodes] = {};
+    for (int code = 0; code < kFieldCodes; ++code) fieldSign[code] = kRejected;
+    fieldSign[0] = 0;
+    fieldSign[1] = 1;
+    fieldSign[2] = 0;
+    fieldSign[4] = 1;
+    for (int first = 0; first < kFieldCodes; ++first) {
+      for (int second = 0; second < kFieldCodes; ++second) {
+        const bool rejected = fieldSign[first] == kRejected || fieldSign[second] == kRejected;
+        headVerdict[first + kFieldCodes * second] =
+            rejected ? kRejected : static_cast<std::uint8_t>(fieldSign[first] | (fieldSign[second] << 1));
+      }
+    }
+    markDivisor[0] = 1.0;
+    double power = 10.0;
+    for (int place = 7; place >= 0; --place) {
+      afterMark[1 << place] = ~std::uint64_t{0} << (8 * place);
+      markDivisor[1 << place] = power;
+      power *= 10.0;
+    }
+  }
+};
+constexpr FilledFieldTables kFilledFieldTables{};
+
+}  // namespace
+
+bool TryParseFilledFields(const char* firstField, const char* secondField, double& firstValue, double& secondValue) {
+  const FilledFieldTables& tables = kFilledFieldTables;
+  // Per field, what its two leading characters add to the whole number,
+  // and their codes. Each field's characters are done with before the next
+  // field's are read (the empty asm statements keep the compiler from
+  // postponing the loads to the end), so that they take few registers and
+  // the function saves none of its caller's: the one call of a sight
+  // record costs little more than the inline conversion of the usual shape.
+  const auto first0 = static_cast<unsigned char>(firstField[0]), first1 = static_cast<unsigned char>(firstField[1]);
+  double firstHead = tables.headValue[0][first0] + tables.headValue[1][first1];
+  unsigned codes = tables.headCode[0][0][first0] + tables.headCode[0][1][first1];
+#if defined(__GNUC__)
+  __asm__("" : "+x"(firstHead));
+#endif
+  const auto second0 = static_cast<unsigned char>(secondField[0]), second1 = static_cast<unsigned char>(secondField[1]);
+  double secondHead = tables.headValue[0][second0] + tables.headValue[1][second1];
+  codes += tables.headCode[1][0][second0] + tables.headCode[1][1][second1];
+#if defined(__GNUC__)
+  __asm__("" : "+x"(secondHead));
+#endif
+  const unsigned verdict = tables.headVerdict[codes];
+  if ((verdict & FilledFieldTables::kRejected) != 0) return false;
+
+  // The last eight characters: the first field's in bytes 0 to 7, the
+  // second's in bytes 8 to 15; a mask's low byte is the first field's.
+  const __m128i windows = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(firstField + 2)),
+                                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(secondField + 2)));
+  // ',' and '.' differ only in the bit 0x02.
+  const __m128i isMark = _mm_cmpeq_epi8(_mm_or_si128(windows, _mm_set1_epi8(0x02)), _mm_set1_epi8('.'));
+  __m128i values = _mm_sub_epi8(windows, _mm_set1_epi8('0'));
+  const __m128i isDigit = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(9)), _mm_setzero_si128());
+  const auto marks = static_cast<unsigned>(_mm_movemask_epi8(isMark));
+  const auto digits = static_cast<unsigned>(_mm_movemask_epi8(isDigit));
+  // At most one mark per window: clearing the lowest bit of each byte of
+  // the mask leaves nothing (a borrow out of an empty low byte changes only
+  // the high byte, which the first term does not look at).
+  if ((marks | digits) != 0xFFFF || (((marks & (marks - 1)) & 0xFF) | ((marks & (marks - 0x100)) & 0xFF00)) != 0) {
+    return false;
+  }
+  const unsigned firstMark = marks & 0xFF, secondMark = marks >> 8;
+
+  // The digits after a mark move one place to the front, over it; the last
+  // place becomes 0. Eight digits per window, the first the most
+  // significant: pairs, fours, then eights, which fit in 32 bits.
+  const __m128i afterMark = _mm_set_epi64x(static_cast<long long>(tables.afterMark[secondMark]),
+                                           static_cast<long long>(tables.afterMark[firstMark]));
+  values = _mm_or_si128(_mm_and_si128(afterMark, _mm_srli_epi64(values, 8)), _mm_andnot_si128(afterMark, values));
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                                      _mm_srli_epi16(values, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
+  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+  // Whole numbers below 10^10, so every sum is exact; the sign goes in
+  // before the division, so that a zero keeps its sign.
+  const __m128d numbers =
+      _mm_xor_pd(_mm_add_pd(_mm_cvtepi32_pd(eights), _mm_set_pd(secondHead, firstHead)), _mm_load_pd(kSigns[verdict]));
+  const __m128d result = _mm_div_pd(numbers, _mm_set_pd(tables.markDivisor[secondMark], tables.markDivisor[firstMark]));
+  _mm_storel_pd(&firstValue, result);
+  _mm_storeh_pd(&secondValue, result);
+  return true;
+}
+
 bool TryParseLeftAlignedWindows(const char* firstWindow, const char* secondWindow, double& firstValue,
                                 double& secondValue) {
   return TryParseAlignedWindows<true>(firstWindow, secondWindow, firstValue, secondValue);

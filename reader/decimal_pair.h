@@ -173,6 +173,17 @@ TOLVAREN_DECIMAL_PAIR_INLINE bool TryParseAlignedWindows(const char* firstWindow
   return true;
 }
 
+// Two fields of ten characters whose right-aligned numbers reach before
+// their last eight: before those, a space and a digit, two digits, a space
+// and a minus, or a minus and a digit; the last eight all digits with at
+// most one mark. The digits, ten at most, make a whole number below 2^53,
+// divided once by an exact power of ten. The rules of TryParseDecimalPair
+// otherwise. It takes files whose values fill their fields;
+// TryParseWideRightAligned takes a filled field next to a shorter number.
+// Out of line: such long numbers are not the usual ones (inline, the
+// registers it needs would slow the usual shapes down).
+bool TryParseFilledFields(const char* firstField, const char* secondField, double& firstValue, double& secondValue);
+
 // TryParseAlignedWindows for left-aligned numbers, out of line: they are
 // not the usual ones.
 bool TryParseLeftAlignedWindows(const char* firstWindow, const char* secondWindow, double& firstValue,
@@ -217,9 +228,11 @@ TOLVAREN_DECIMAL_PAIR_INLINE bool TryParseDecimalPair(std::string_view first, st
     }
   } else if (OnlySpacesAfterWindow(first) && OnlySpacesAfterWindow(second)) {
     if (TryParseLeftAlignedWindows(first.data(), second.data(), firstValue, secondValue)) return true;
-  } else if (first.size() == 10 && second.size() == 10 &&
-             TryParseWideRightAligned(first.data(), second.data(), firstValue, secondValue)) {
-    return true;
+  } else if (first.size() == 10 && second.size() == 10) {
+    if (TryParseFilledFields(first.data(), second.data(), firstValue, secondValue) ||
+        TryParseWideRightAligned(first.data(), second.data(), firstValue, secondValue)) {
+      return true;
+    }
   }
   const char* const firstWindow = NumberWindow(first);
   const char* const secondWindow = NumberWindow(second);

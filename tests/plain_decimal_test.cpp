@@ -408,6 +408,73 @@ TEST(DecimalPair, GeneratedFieldsAgree) {
   EXPECT_GT(agreement.settled, 10000u);
 }
 
+// Fields of ten characters whose numbers reach before the last eight: every
+// two leading characters before every last eight over small alphabets, so
+// that digits, marks, minus signs and spaces stand in every place, next to
+// a filled field, a short one and one of their own kind.
+TEST(DecimalPair, AllTenCharacterFieldsAgree) {
+  constexpr std::string_view kHeads = " 019.,-+";
+  constexpr std::string_view kDigitsAndMarks = "09.";
+  constexpr std::string_view kAllKinds = " -9,";
+  Agreement agreement;
+  std::string field(10, ' ');
+  auto fill = [&field](std::size_t n, std::size_t from, std::string_view alphabet) {
+    for (std::size_t i = from; i < field.size(); ++i) {
+      field[i] = alphabet[n % alphabet.size()];
+      n /= alphabet.size();
+    }
+  };
+  const std::size_t headCount = kHeads.size() * kHeads.size();
+  for (std::size_t head = 0; head < headCount; ++head) {
+    field[0] = kHeads[head % kHeads.size()];
+    field[1] = kHeads[head / kHeads.size()];
+    std::size_t windows = 1;
+    for (int i = 0; i < 8; ++i) windows *= kDigitsAndMarks.size();
+    for (std::size_t n = 0; n < windows; ++n) {
+      fill(n, 2, kDigitsAndMarks);
+      ExpectPairAgreement(field, "1014.23500", agreement);
+      ExpectPairAgreement("-9,8765432", field, agreement);
+      ExpectPairAgreement(field, "  12.345  ", agreement);
+      ExpectPairAgreement(field, "   -12.345", agreement);
+      ExpectPairAgreement(field, field, agreement);
+    }
+  }
+  std::size_t windows = 1;
+  for (int i = 0; i < 10; ++i) windows *= kAllKinds.size();
+  for (std::size_t n = 0; n < windows; ++n) {
+    fill(n, 0, kAllKinds);
+    ExpectPairAgreement(field, "-1014.2350", agreement);
+    ExpectPairAgreement("  1014.235", field, agreement);
+  }
+  EXPECT_GT(agreement.settled, 50000u);
+}
+
+// Right-aligned numbers of 8 to 10 characters with random digits, a mark
+// anywhere or none, a minus or not, some with a character or two replaced.
+TEST(DecimalPair, GeneratedTenCharacterFieldsAgree) {
+  Random random(2718);
+  Agreement agreement;
+  auto field = [&] {
+    std::string text;
+    const bool negative = random.Below(3) == 0;
+    const std::size_t length = 8 + random.Below(3) - (negative ? 1 : 0);
+    const std::size_t mark = random.Below(length + 2);  // past the end: none
+    for (std::size_t i = 0; i < length; ++i) {
+      if (i == mark) {
+        text += random.Below(2) == 0 ? '.' : ',';
+      } else {
+        text += random.Below(5) == 0 ? '0' : static_cast<char>('0' + random.Below(10));
+      }
+    }
+    if (negative) text.insert(0, 1, '-');
+    text.insert(0, 10 - text.size(), ' ');
+    for (std::size_t i = random.Below(6); i < 2; ++i) text[random.Below(10)] = random.From("0123456789 .,-+e");
+    return text;
+  };
+  for (int i = 0; i < 300000; ++i) ExpectPairAgreement(field(), field(), agreement);
+  EXPECT_GT(agreement.settled, 100000u);
+}
+
 TEST(DecimalPair, TakesTheUsualSightValues) {
   struct Case {
     std::string_view first, second;
@@ -416,8 +483,13 @@ TEST(DecimalPair, TakesTheUsualSightValues) {
   const Case cases[] = {
       {"   3.24350", "    23,456", 3.2435, 23.456},  // right-aligned
       {"3.24350   ", "23.456    ", 3.2435, 23.456},  // left-aligned
-      {"  -3.24350", "-23.456   ", -3.2435, -23.456}, {"  12345678", "  5.      ", 12345678.0, 5.0},
+      {"  -3.24350", "-23.456   ", -3.2435, -23.456},
+      {"  12345678", "  5.      ", 12345678.0, 5.0},
       {"       .25", "  -0.000  ", 0.25, -0.0},
+      {"1014.23500", "-1014.2350", 1014.235, -1014.235},  // filled
+      {" 123456789", "-0.0000000", 123456789.0, -0.0},
+      {" -.1234567", "99,9999999", -0.1234567, 99.9999999},
+      {"1234567890", "9876543,21", 1234567890.0, 9876543.21},
   };
   for (const Case& c : cases) {
     double first = 1, second = 1;
