@@ -16,26 +16,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/seeded_random.h"
+
 namespace {
 
-// splitmix64: small, fast, and fully determined by its seed.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  // A whole number in [low, high].
-  int Between(int low, int high) { return low + static_cast<int>(Next() % static_cast<std::uint64_t>(high - low + 1)); }
-  // True with the given chance in percent.
-  bool Percent(int chance) { return Between(0, 99) < chance; }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SeededRandom;
 
 constexpr std::size_t kShortestRecord = 44;
 constexpr std::size_t kLongestRecord = 48;

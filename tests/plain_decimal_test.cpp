@@ -17,6 +17,7 @@
 #include "platform/c_number.h"
 #include "reader/decimal_pair.h"
 #include "reader/field_helpers.h"
+#include "tests/support/seeded_random.h"
 
 namespace {
 
@@ -73,22 +74,7 @@ void ExpectAgreement(std::string_view text, Agreement& agreement) {
   }
 }
 
-// splitmix64, so that every run checks the same texts.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-  char From(std::string_view alphabet) { return alphabet[Below(alphabet.size())]; }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SeededRandom;
 
 TEST(PlainDecimal, EdgeCasesAgreeWithTheGeneralConversion) {
   const char* const texts[] = {
