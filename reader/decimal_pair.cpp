@@ -116,15 +116,11 @@ bool TryParseFilledFields(const char* firstField, const char* secondField, doubl
   const unsigned firstMark = marks & 0xFF, secondMark = marks >> 8;
 
   // The digits after a mark move one place to the front, over it; the last
-  // place becomes 0. Eight digits per window, the first the most
-  // significant: pairs, fours, then eights, which fit in 32 bits.
+  // place becomes 0.
   const __m128i afterMark = _mm_set_epi64x(static_cast<long long>(tables.afterMark[secondMark]),
                                            static_cast<long long>(tables.afterMark[firstMark]));
   values = _mm_or_si128(_mm_and_si128(afterMark, _mm_srli_epi64(values, 8)), _mm_andnot_si128(afterMark, values));
-  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                                      _mm_srli_epi16(values, 8));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+  const __m128i eights = EightDigitNumbers(values);
   // Whole numbers below 10^10, so every sum is exact; the sign goes in
   // before the division, so that a zero keeps its sign.
   const __m128d numbers =
@@ -172,17 +168,9 @@ bool TryParseWindows(const char* firstWindow, const char* secondWindow, double& 
 
   // Digit values, 0 for every other character; the bytes up to a mark move
   // one place on, which drops the mark.
-  __m128i values = _mm_and_si128(isDigit, _mm_sub_epi8(windows, _mm_set1_epi8('0')));
-  const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kWindowTables.upToMark[secondMark]),
-                                          static_cast<long long>(kWindowTables.upToMark[firstMark]));
-  values = _mm_or_si128(_mm_and_si128(upToMark, _mm_slli_epi64(values, 8)), _mm_andnot_si128(upToMark, values));
-  // Eight digits per window, the first the most significant: pairs, fours,
-  // then eights, which fit in 32 bits. Places after the number hold zeros,
-  // which the divisor takes back.
-  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                                      _mm_srli_epi16(values, 8));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+  const __m128i values = _mm_and_si128(isDigit, _mm_sub_epi8(windows, _mm_set1_epi8('0')));
+  // Places after the number hold zeros, which the divisor takes back.
+  const __m128i eights = EightDigitNumbers(DropMarks(values, firstMark, secondMark));
   // The sign goes in before the division, so that a zero keeps its sign.
   const unsigned negative = ((minus & 0xFF) != 0 ? 1u : 0u) | ((minus >> 8) != 0 ? 2u : 0u);
   const __m128d numbers = _mm_xor_pd(_mm_cvtepi32_pd(eights), _mm_load_pd(kSigns[negative]));
@@ -252,17 +240,9 @@ bool TryParseWideRightAligned(const char* firstField, const char* secondField, d
     return false;
   }
 
-  __m128i number = _mm_or_si128(windows, _mm_and_si128(isSpace, _mm_set1_epi8(0x10)));
-  const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kWindowTables.upToMark[secondMark]),
-                                          static_cast<long long>(kWindowTables.upToMark[firstMark]));
-  number =
-      _mm_or_si128(_mm_or_si128(_mm_and_si128(upToMark, _mm_slli_epi64(number, 8)), _mm_andnot_si128(upToMark, number)),
-                   _mm_set1_epi8('0'));
-  const __m128i values = _mm_sub_epi8(number, _mm_set1_epi8('0'));
-  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                                      _mm_srli_epi16(values, 8));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+  const __m128i spacesAsZeros = _mm_or_si128(windows, _mm_and_si128(isSpace, _mm_set1_epi8(0x10)));
+  const __m128i number = _mm_or_si128(DropMarks(spacesAsZeros, firstMark, secondMark), _mm_set1_epi8('0'));
+  const __m128i eights = EightDigitNumbers(_mm_sub_epi8(number, _mm_set1_epi8('0')));
   const auto firstWindowDigits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
   const auto secondWindowDigits = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
 

@@ -79,6 +79,25 @@ inline bool OnlySpacesBeforeWindow(std::string_view field) {
 }
 
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
+// Digit values (bytes 0 to 9, the first the most significant) of two
+// windows of eight as whole numbers in the low two 32-bit lanes: pairs,
+// fours, then eights, which fit in 32 bits.
+TOLVAREN_DECIMAL_PAIR_INLINE __m128i EightDigitNumbers(__m128i values) {
+  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                                      _mm_srli_epi16(values, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
+  return _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+}
+
+// The bytes of each window up to its mark (a one-bit mask of its place, or
+// 0 for none) moved one place on, over the mark; the place they leave keeps
+// its byte.
+TOLVAREN_DECIMAL_PAIR_INLINE __m128i DropMarks(__m128i bytes, unsigned firstMark, unsigned secondMark) {
+  const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kWindowTables.upToMark[secondMark]),
+                                          static_cast<long long>(kWindowTables.upToMark[firstMark]));
+  return _mm_or_si128(_mm_and_si128(upToMark, _mm_slli_epi64(bytes, 8)), _mm_andnot_si128(upToMark, bytes));
+}
+
 // True when the characters of `field` (8 to 16 long) after its first eight
 // are all spaces.
 inline bool OnlySpacesAfterWindow(std::string_view field) {
@@ -142,19 +161,9 @@ TOLVAREN_DECIMAL_PAIR_INLINE bool TryParseAlignedWindows(const char* firstWindow
 
   // Blanks become '0' (0x20 | 0x10); the characters up to a mark move one
   // place on, which drops the mark, and the place they leave becomes '0'.
-  __m128i number = _mm_or_si128(windows, _mm_and_si128(isBlank, _mm_set1_epi8(0x10)));
-  const __m128i upToMark = _mm_set_epi64x(static_cast<long long>(kWindowTables.upToMark[secondMark]),
-                                          static_cast<long long>(kWindowTables.upToMark[firstMark]));
-  number =
-      _mm_or_si128(_mm_or_si128(_mm_and_si128(upToMark, _mm_slli_epi64(number, 8)), _mm_andnot_si128(upToMark, number)),
-                   _mm_set1_epi8('0'));
-  // Eight digits per window, the first the most significant: pairs, fours,
-  // then eights, which fit in 32 bits.
-  const __m128i values = _mm_sub_epi8(number, _mm_set1_epi8('0'));
-  const __m128i pairs = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(values, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                                      _mm_srli_epi16(values, 8));
-  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | (1 << 16)));
-  const __m128i eights = _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | (1 << 16)));
+  const __m128i blanksAsZeros = _mm_or_si128(windows, _mm_and_si128(isBlank, _mm_set1_epi8(0x10)));
+  const __m128i number = _mm_or_si128(DropMarks(blanksAsZeros, firstMark, secondMark), _mm_set1_epi8('0'));
+  const __m128i eights = EightDigitNumbers(_mm_sub_epi8(number, _mm_set1_epi8('0')));
   // What ends the number: its mark, or its last digit, which for a
   // left-aligned number is the place before its trailing spaces (the zeros
   // they became are divided back out).
