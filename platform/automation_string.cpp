@@ -3,11 +3,12 @@
 // Layout: a 32-bit byte count, the UTF-16 code units, a 16-bit NUL. The
 // pointer handed out points at the first code unit, so a BSTR can be read
 // as a plain NUL-terminated UTF-16 string.
+#include "platform/automation_string.h"
+
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/tolvaren.h"
-
+namespace Platform {
 namespace {
 
 constexpr std::size_t kPrefixBytes = sizeof(std::uint32_t);
@@ -16,7 +17,7 @@ unsigned char* BlockOf(BSTR text) { return reinterpret_cast<unsigned char*>(text
 
 }  // namespace
 
-BSTR SysAllocString(const OLECHAR* text) {
+BSTR AllocateAutomationString(const OLECHAR* text) {
   if (text == nullptr) return nullptr;
   std::size_t units = 0;
   while (text[units] != 0) ++units;
@@ -33,13 +34,20 @@ BSTR SysAllocString(const OLECHAR* text) {
   return result;
 }
 
-void SysFreeString(BSTR text) {
+void FreeAutomationString(BSTR text) {
   if (text != nullptr) std::free(BlockOf(text));
 }
 
-std::uint32_t SysStringLen(BSTR text) {
+std::uint32_t AutomationStringLength(BSTR text) {
   if (text == nullptr) return 0;
   std::uint32_t byteCount = 0;
   std::memcpy(&byteCount, BlockOf(text), kPrefixBytes);
   return static_cast<std::uint32_t>(byteCount / sizeof(OLECHAR));
 }
+
+}  // namespace Platform
+
+// The exported functions a host calls.
+BSTR SysAllocString(const OLECHAR* text) { return Platform::AllocateAutomationString(text); }
+void SysFreeString(BSTR text) { Platform::FreeAutomationString(text); }
+std::uint32_t SysStringLen(BSTR text) { return Platform::AutomationStringLength(text); }

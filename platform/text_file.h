@@ -10,9 +10,10 @@ namespace Platform {
 // meanwhile. The file stays open until the object is destroyed.
 class TextFile {
  public:
-  // Opens the file at the NUL-terminated UTF-16 path. A path that cannot be
-  // converted, that names a directory or that cannot be opened leaves the
-  // object closed.
+  // Opens the file at the NUL-terminated UTF-16 path without waiting. A path
+  // that cannot be converted or opened, or that names anything but a regular
+  // file (a directory, FIFO, socket or device; on Windows anything but a
+  // disk file), leaves the object closed.
   explicit TextFile(LevelFilePath path);
   ~TextFile();
   TextFile(const TextFile&) = delete;

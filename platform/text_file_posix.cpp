@@ -12,10 +12,13 @@ namespace Platform {
 TextFile::TextFile(LevelFilePath path) : fd_(-1) {
   std::string utf8;
   if (!Utf16ToUtf8(path, utf8)) return;
-  const int fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO without a writer (or a device) must not
+  // keep the host's thread waiting. Only a regular file is read: a FIFO,
+  // socket or device such as /dev/zero may never end.
+  const int fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     return;
   }

@@ -5,6 +5,10 @@
 
 #include "reader/read_level_file.h"
 
+#if !defined(_WIN32)
+#include "platform/automation_string.h"
+#endif
+
 namespace {
 
 // {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}
@@ -21,9 +25,15 @@ constexpr OLECHAR kPluginName[] = TOLVAREN_OLE_TEXT("Tolvaren");
 constexpr OLECHAR kFileFilter[] = TOLVAREN_OLE_TEXT("*.txt;*.sdr");
 constexpr OLECHAR kEmptyText[] = TOLVAREN_OLE_TEXT("");
 
-// A new automation string for the host, which frees it.
+// A new automation string for the host, which frees it with SysFreeString:
+// OleAut32's on Windows, the library's own elsewhere (allocated by a direct
+// call, so no other SysAllocString in the process can stand in for it).
 BSTR NewHostString(const OLECHAR* text) {
+#if defined(_WIN32)
   BSTR result = SysAllocString(text);
+#else
+  BSTR result = Platform::AllocateAutomationString(text);
+#endif
   if (result == nullptr) throw std::bad_alloc();
   return result;
 }

@@ -77,11 +77,14 @@ void ImportFileBytes(std::string_view bytes, ILevelDataSink& sink) {
 }
 
 void ReadLevelFile(LevelFilePath path, ILevelDataSink& sink) {
-  // The file stays open until the import has ended.
-  Platform::TextFile file(path);
-  if (!file.IsOpen()) return;
+  // The file is read whole and closed before the first sink call, so no
+  // handle stays open while the host runs, even if its sink throws or
+  // never returns.
   Platform::TextBuffer bytes;
-  if (!file.ReadAll(bytes)) return;
+  {
+    Platform::TextFile file(path);
+    if (!file.IsOpen() || !file.ReadAll(bytes)) return;
+  }
   ImportFileBytes(bytes.view(), sink);
 }
 

@@ -4,6 +4,17 @@
 
 #include <string>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#endif
+
 #include "tests/support/import_file.h"
 #include "tests/support/temp_file.h"
 
@@ -165,6 +176,67 @@ TEST(FileOpening, InvalidUtf16OpensNothing) {
     folder.Write(c.laxBytes, "63\n");
     EXPECT_EQ(ImportPath(base + c.file), "") << c.name;
   }
+}
+
+// Only a regular file is read. A FIFO without a writer would keep the host
+// waiting in open, one with a writer or /dev/zero might never end, and a
+// socket cannot be read as a file: each is a file that cannot be opened.
+TEST(FileOpening, AnythingButARegularFileMakesNoCall) {
+  TempFolder folder;
+  const std::string fifo = folder.path() + "/fifo.sdr";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string fifoWithWriter = folder.path() + "/fifo-with-writer.sdr";
+  ASSERT_EQ(mkfifo(fifoWithWriter.c_str(), 0600), 0);
+  // Held open for reading and writing, with a line waiting in it.
+  const int writer = open(fifoWithWriter.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "63\n", 3), 3);
+
+  const std::string socketPath = folder.path() + "/socket.sdr";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  for (const std::string& path :
+       {fifo, fifoWithWriter, socketPath, std::string("/dev/zero"), std::string("/dev/null")}) {
+    EXPECT_EQ(ImportPath(ToUtf16(path)), "") << path;
+  }
+  close(writer);
+  close(listener);
+}
+
+// A sink that counts the process's open descriptors when the import begins.
+class DescriptorCountingSink : public RecordingSink {
+ public:
+  std::size_t descriptorsAtBegin = 0;
+  void BeginImport(std::int32_t totalLength) override {
+    descriptorsAtBegin = OpenDescriptors();
+    RecordingSink::BeginImport(totalLength);
+  }
+
+  static std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+  }
+};
+
+// The file is read whole and closed before the sink's first call, so a sink
+// that throws or waits holds nothing open on the plug-in's behalf.
+TEST(FileOpening, TheFileIsClosedBeforeTheFirstSinkCall) {
+  TempFolder folder;
+  const PluginPath path = ToPluginPath(ToUtf16(folder.Write("level.sdr", "63NMBM01\n")));
+  PluginObject plugin(TheLibrary());
+  DescriptorCountingSink sink;
+  const std::size_t before = DescriptorCountingSink::OpenDescriptors();
+  plugin->Import(path.c_str(), &sink);
+  ASSERT_FALSE(sink.log.empty());
+  EXPECT_EQ(sink.descriptorsAtBegin, before);
 }
 #endif
 

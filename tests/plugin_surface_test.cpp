@@ -120,7 +120,7 @@ TEST(CanImport, TagAtOffsetFour) {
       {"00NMSDR20 V03   level file", true},
       {"\xff\x01\x02\x03SDR20\xff", true},
       {"00NMSDR2", false},
-      {"00NMSDR33 V04", false},
+      {"00NMSDR99 V04", false},
       {"00NMsdr20 V03", false},
       {"SDR20SDR20", false},
       {"00N", false},
