@@ -43,7 +43,7 @@ TEST(HostLocale, CommaLocaleChangesNothing) {
                            "63NMV4  +.5      -nan    FIX\n";
   const std::string inC = ImportBytes(file);
   ScopedLocale german("de_DE.UTF-8");
-  ASSERT_TRUE(german.ok()) << "the de_DE.UTF-8 locale is missing: run scripts/install-deps.sh";
+  if (!german.ok()) GTEST_SKIP() << "the de_DE.UTF-8 locale is missing: run scripts/install-deps.sh";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(ImportBytes(file), inC);
 }

@@ -17,14 +17,13 @@ import json
 import math
 import os
 import pty
-import select
 import shutil
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
-import time
+import threading
 import unittest
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -34,6 +33,7 @@ FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
 
 LEVELVIEW = None
 NOT_A_PLUGIN = None
+ENDLESS_PLUGIN = None
 
 # Every wait on levelview is bounded; none of these is a measure of speed.
 RUN_LIMIT_SECONDS = 120
@@ -47,6 +47,13 @@ def run_levelview(args, cwd=SOURCE_DIR, env=None, stdout=subprocess.PIPE):
 
 def default_sigint():
     signal.signal(signal.SIGINT, signal.SIG_DFL)
+
+
+def locale_exists(name):
+    """Whether the C library can switch to the locale (checked in a child, so
+    this process keeps its own)."""
+    probe = "import locale, sys\ntry:\n    locale.setlocale(locale.LC_ALL, %r)\nexcept locale.Error:\n    sys.exit(1)" % name
+    return subprocess.run([sys.executable, "-c", probe]).returncode == 0
 
 
 def strict_json(line):
@@ -102,6 +109,8 @@ class FormatTests(unittest.TestCase):
 
     def test_output_does_not_depend_on_the_locale(self):
         # A locale whose decimal mark is a comma (install-deps.sh generates it).
+        if not locale_exists("de_DE.UTF-8"):
+            self.skipTest("the de_DE.UTF-8 locale is missing: run scripts/install-deps.sh")
         env = dict(os.environ, LC_ALL="de_DE.UTF-8")
         for fmt, suffix in FORMATS.items():
             with self.subTest(format=fmt):
@@ -372,62 +381,57 @@ class PathTests(TempDirTest):
         self.assertIn("./tolvaren.so", result.stderr.decode())
 
 
-class CancelTests(TempDirTest):
-    """Ctrl-C (a real SIGINT) during the import of a large file."""
+class CancelTests(unittest.TestCase):
+    """Ctrl-C (a real SIGINT) during an import.
 
-    SIGHTS = 1_000_000
+    The imports come from a test plug-in whose import runs until levelview
+    cancels it, so the signal always lands while an import is under way: no
+    test here depends on how fast the machine is.
+    """
 
-    def setUp(self):
-        super().setUp()
-        block = b"".join(
-            [b"62NM    7\n"] + [sight(b"P%03d" % i, b"1.%04d" % i, b"25.30", b"BS" if i % 2 else b"FS") + b"\n"
-                                 for i in range(100)])
-        self.big = os.path.join(self.tmp, "big.sdr")
-        with open(self.big, "wb") as f:
-            f.write(HEADER + b"\n10NMBIG JOB\n" + run_start(b"BM01", b"102.345") + b"\n")
-            f.write(block * (self.SIGHTS // 100))
+    def start(self, args, stderr, pass_fds=(), env=None):
+        return subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN] + args, cwd=SOURCE_DIR,
+                                stdout=subprocess.PIPE, stderr=stderr, pass_fds=pass_fds, env=env,
+                                preexec_fn=default_sigint)
 
     def test_ctrl_c_in_a_terminal_cancels_with_partial_output(self):
-        # stderr is a terminal, so the progress bar shows; once it does, the
-        # import is under way, and SIGINT arrives while it runs.
+        # stderr is a terminal, so the progress bar shows; it shows only while
+        # the import runs, and the import runs until it is cancelled.
         master, slave = pty.openpty()
-        process = subprocess.Popen([LEVELVIEW, "--format", "json", self.big, "examples/plain-run.sdr"],
-                                   cwd=SOURCE_DIR, stdout=subprocess.PIPE, stderr=slave, preexec_fn=default_sigint)
+        process = self.start(["--format", "json", "examples/plain-run.sdr", "examples/paired-bffb.sdr"], slave)
         os.close(slave)
+        terminal = TerminalReader(master)
         try:
-            screen = read_until(master, b"%", RUN_LIMIT_SECONDS)
-            self.assertIn(b"levelview: importing ", screen)
+            terminal.wait_for(b"%", RUN_LIMIT_SECONDS)
             process.send_signal(signal.SIGINT)
             out, _ = process.communicate(timeout=RUN_LIMIT_SECONDS)
-            screen += read_all(master)
         finally:
-            os.close(master)
             if process.poll() is None:
                 process.kill()
+            screen = terminal.close()
 
         self.assertEqual(process.returncode, 130, screen)
         objects = [strict_json(line) for line in out.decode().splitlines()]
         summary = objects[0]
         self.assertTrue(summary["cancelled"])
         self.assertGreater(summary["lines"], 0)
-        self.assertLess(summary["points"], self.SIGHTS)
-        self.assertEqual(len(objects), 2 + summary["points"])
-        self.assertEqual({o["file"] for o in objects}, {self.big})  # the second file was skipped
+        self.assertEqual(summary["points"], 1)
+        self.assertEqual(len(objects), 3)  # the file, its run and the run's starting point
+        self.assertEqual({o["file"] for o in objects}, {"examples/plain-run.sdr"})  # the second was skipped
         text = screen.decode()
+        self.assertIn("levelview: importing ", text)
         self.assertIn("\x1b[K", text)  # the bar was erased
-        self.assertIn("big.sdr: import cancelled (Ctrl-C) after line %d" % summary["lines"], text)
+        self.assertIn("plain-run.sdr: import cancelled (Ctrl-C) after line %d" % summary["lines"], text)
         self.assertIn("1 more file(s) not imported", text)
 
     def test_ctrl_c_without_a_terminal_cancels_without_a_progress_bar(self):
-        process = subprocess.Popen([LEVELVIEW, self.big], cwd=SOURCE_DIR, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, preexec_fn=default_sigint)
+        ready_read, ready_write = os.pipe()
+        env = dict(os.environ, TOLVAREN_TEST_READY_FD=str(ready_write))
+        process = self.start(["examples/plain-run.sdr"], subprocess.PIPE, pass_fds=(ready_write,), env=env)
+        os.close(ready_write)
         try:
-            # Once levelview has read as many bytes as the file holds, the
-            # plug-in has (or is about to have) the text and the import runs.
-            size = os.path.getsize(self.big)
-            deadline = time.monotonic() + RUN_LIMIT_SECONDS
-            while bytes_read(process.pid) < size and process.poll() is None and time.monotonic() < deadline:
-                time.sleep(0.002)
+            with os.fdopen(ready_read, "rb") as ready:
+                self.assertEqual(ready.readline(), b"importing\n")
             process.send_signal(signal.SIGINT)
             out, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
         finally:
@@ -435,53 +439,49 @@ class CancelTests(TempDirTest):
                 process.kill()
         self.assertEqual(process.returncode, 130, err)
         self.assertIn(b"Import cancelled after line", out)
-        self.assertIn(b"big.sdr: import cancelled (Ctrl-C)", err)
+        self.assertIn(b"BM01", out)
+        self.assertIn(b"plain-run.sdr: import cancelled (Ctrl-C)", err)
         self.assertNotIn(b"importing", err)
 
 
-def bytes_read(pid):
-    try:
-        with open("/proc/%d/io" % pid) as f:
-            for line in f:
-                if line.startswith("rchar:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
+class TerminalReader:
+    """Reads everything a program writes to a pseudo-terminal, on a thread of
+    its own, so that the program never blocks on a full terminal."""
 
+    def __init__(self, master):
+        self.master = master
+        self.data = b""
+        self.changed = threading.Condition()
+        self.done = False
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
 
-def read_until(fd, wanted, limit_seconds):
-    data = b""
-    deadline = time.monotonic() + limit_seconds
-    while wanted not in data:
-        remaining = deadline - time.monotonic()
-        if remaining <= 0:
-            raise AssertionError("no %r within %d s; got %r" % (wanted, limit_seconds, data))
-        ready, _, _ = select.select([fd], [], [], remaining)
-        if ready:
+    def _read(self):
+        while True:
             try:
-                chunk = os.read(fd, 4096)
-            except OSError:
+                chunk = os.read(self.master, 4096)
+            except OSError:  # the terminal's other end is closed
                 chunk = b""
-            if not chunk:
-                raise AssertionError("terminal closed before %r; got %r" % (wanted, data))
-            data += chunk
-    return data
+            with self.changed:
+                if not chunk:
+                    self.done = True
+                    self.changed.notify_all()
+                    return
+                self.data += chunk
+                self.changed.notify_all()
 
+    def wait_for(self, wanted, limit_seconds):
+        with self.changed:
+            if not self.changed.wait_for(lambda: wanted in self.data or self.done, timeout=limit_seconds):
+                raise AssertionError("no %r within %d s; got %r" % (wanted, limit_seconds, self.data))
+            if wanted not in self.data:
+                raise AssertionError("terminal closed before %r; got %r" % (wanted, self.data))
 
-def read_all(fd):
-    data = b""
-    while True:
-        ready, _, _ = select.select([fd], [], [], 1)
-        if not ready:
-            return data
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:  # the terminal's other end is closed
-            return data
-        if not chunk:
-            return data
-        data += chunk
+    def close(self):
+        """Waits until the program's end closes the terminal; returns all it wrote."""
+        self.thread.join(RUN_LIMIT_SECONDS)
+        os.close(self.master)
+        return self.data
 
 
 def update_golden():
@@ -494,14 +494,16 @@ def update_golden():
 
 
 def main():
-    global LEVELVIEW, NOT_A_PLUGIN
+    global LEVELVIEW, NOT_A_PLUGIN, ENDLESS_PLUGIN
     parser = argparse.ArgumentParser()
     parser.add_argument("--levelview", required=True)
     parser.add_argument("--not-a-plugin")
+    parser.add_argument("--endless-plugin")
     parser.add_argument("--update-golden", action="store_true")
     args, rest = parser.parse_known_args()
     LEVELVIEW = os.path.abspath(args.levelview)
     NOT_A_PLUGIN = args.not_a_plugin and os.path.abspath(args.not_a_plugin)
+    ENDLESS_PLUGIN = args.endless_plugin and os.path.abspath(args.endless_plugin)
     if args.update_golden:
         update_golden()
         return
