@@ -132,9 +132,7 @@ std::string Utf16ToUtf8(std::basic_string_view<Unit> text) {
 /// pairs. Nothing for text that is not valid UTF-8 (stray or missing
 /// continuation bytes, overlong forms, encoded surrogates, values above
 /// U+10FFFF): such a path could not name the file it came from.
-inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
-  return Detail::Utf8ToUtf16<char16_t>(text);
-}
+inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) { return Detail::Utf8ToUtf16<char16_t>(text); }
 
 /// A UTF-8 path as Import takes it; nothing when the path is not valid
 /// UTF-8 (see Utf8ToUtf16).
@@ -345,9 +343,9 @@ class PluginLibrary {
   static std::string LastErrorText() {
     const DWORD code = ::GetLastError();
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message(text != nullptr ? text : L"", length);
     ::LocalFree(text);
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
