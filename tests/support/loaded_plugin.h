@@ -16,6 +16,8 @@ class LoadedPlugin {
   // program's folder); aborts the test program if that fails.
   LoadedPlugin();
 
+  // The helper header's view of the library.
+  const TolvarenHost::PluginLibrary& library() const { return library_; }
   // A new object with the factory's one reference, which the caller drops.
   Plugin::IVelkBasedMIP* Create() const { return library_.factory()(); }
   void FreeString(BSTR text) const { library_.freeString()(text); }
