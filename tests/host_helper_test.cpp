@@ -103,9 +103,11 @@ TEST(HostHelperPointer, CopiesAddAReferenceAndDestructionDropsIt) {
   ASSERT_TRUE(first);
   TolvarenHost::PluginPtr second = first;             // 2 references
   TolvarenHost::PluginPtr third = std::move(second);  // still 2
-  EXPECT_FALSE(second);
-  { const TolvarenHost::PluginPtr scoped = third; }  // 3, back to 2
-  first.reset();                                     // 1
+  EXPECT_FALSE(second);                               // NOLINT(bugprone-use-after-move): a moved-from pointer is null
+  {
+    const TolvarenHost::PluginPtr scoped = third;  // NOLINT(performance-unnecessary-copy-initialization): 3
+  }                                                // back to 2
+  first.reset();                                   // 1
   EXPECT_FALSE(first);
   Plugin::IVelkBasedMIP* raw = third.Detach();  // the caller's now
   EXPECT_FALSE(third);

@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
   }
 
   const TolvarenHost::PluginPtr plugin = library->Create();
-  const TolvarenHost::PluginPtr shared = plugin;  // a second reference, dropped first
+  TolvarenHost::PluginPtr shared = plugin;  // a second reference, dropped first
   CountingSink sink;
   shared->Import(path->c_str(), &sink);
+  shared.reset();
 
   std::printf("package %s, plug-in %s (%s)\n", TOLVAREN_PACKAGE_VERSION,
               library->Take(plugin->GetName()).ToUtf8().c_str(),

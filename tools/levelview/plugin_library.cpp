@@ -35,7 +35,7 @@ std::string DefaultPluginPath() {
     }
     buffer.resize(buffer.size() * 2);
   }
-  const std::string beside = folder + "tolvaren.so";
+  std::string beside = folder + "tolvaren.so";
   if (access(beside.c_str(), F_OK) == 0) return beside;
   return folder + TOLVAREN_PLUGIN_FROM_BINDIR;
 }
