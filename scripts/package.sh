@@ -79,6 +79,7 @@ echo "$deb: $(du -k "$deb" | cut -f1) KiB, $(wc -l < "$work/deb-files") entries,
 scripts/build-windows.sh >/dev/null
 architectures=(x64)
 declare -A dll=([x64]=build-windows/tolvaren.dll [x86]=build-windows-x86/tolvaren.dll)
+declare -A strip=([x64]=x86_64-w64-mingw32-strip [x86]=i686-w64-mingw32-strip)
 if [ -z "$x64_only" ]; then
   scripts/build-windows.sh x86 >/dev/null || fail "the x86 build failed (--x64-only leaves it out)"
   architectures+=(x86)
@@ -90,10 +91,11 @@ stage="$work/zip/$zip_name"
 mkdir -p "$stage/include/tolvaren"
 for arch in "${architectures[@]}"; do
   [ -f "${dll[$arch]}" ] || fail "no ${dll[$arch]}"
-  python3 scripts/check_version_resource.py "${dll[$arch]}" "$version" "$arch" >/dev/null ||
-    fail "${dll[$arch]}: the version resource is wrong (see above)"
   mkdir -p "$stage/$arch"
-  cp "${dll[$arch]}" "$stage/$arch/tolvaren.dll"
+  # Without the debugging sections, which hosts do not need.
+  "${strip[$arch]}" --strip-debug -o "$stage/$arch/tolvaren.dll" "${dll[$arch]}"
+  python3 scripts/check_version_resource.py "$stage/$arch/tolvaren.dll" "$version" "$arch" >/dev/null ||
+    fail "${dll[$arch]}: the version resource is wrong (see above)"
 done
 cp plugin/tolvaren.h plugin/tolvaren_host.h "$stage/include/tolvaren/"
 cp LICENSE "$stage/LICENSE.txt"
