@@ -1,23 +1,31 @@
 #include "bench/plugin_library.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 
-PluginLibrary::PluginLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
-  if (handle_ == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+namespace {
+
+TolvarenHost::PluginLibrary LoadOrExit(const char* path) {
+  TolvarenHost::LoadError error;
+  std::optional<TolvarenHost::PluginLibrary> library = TolvarenHost::PluginLibrary::Load(path, error);
+  if (!library) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, error.message.c_str());
     std::exit(1);
   }
-  void* factory = dlsym(handle_, "CreatePluginVelk");
-  if (factory == nullptr) {
-    std::fprintf(stderr, "%s lacks CreatePluginVelk\n", path);
-    std::exit(1);
-  }
-  create_ = reinterpret_cast<Plugin::IVelkBasedMIP* (*)()>(factory);
+  return std::move(*library);
 }
 
-PluginLibrary::~PluginLibrary() { dlclose(handle_); }
+}  // namespace
 
-std::u16string AsciiToUtf16(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+PluginLibrary::PluginLibrary(const char* path) : library_(LoadOrExit(path)) {}
+
+std::u16string AsciiToUtf16(const std::string& path) {
+  std::optional<std::u16string> wide = TolvarenHost::Utf8ToUtf16(path);
+  if (!wide) {
+    std::fprintf(stderr, "not a UTF-8 path: %s\n", path.c_str());
+    std::exit(1);
+  }
+  return std::move(*wide);
+}

@@ -1,29 +1,28 @@
-// The built plug-in, loaded the way a host loads it.
+// The built plug-in, loaded through the host helper header as a host loads
+// it; a failure ends the benchmark program with the loader's message.
 #ifndef TOLVAREN_BENCH_PLUGIN_LIBRARY_H
 #define TOLVAREN_BENCH_PLUGIN_LIBRARY_H
 
 #include <string>
 
 #include "plugin/tolvaren.h"
+#include "plugin/tolvaren_host.h"
 
 class PluginLibrary {
  public:
-  // Loads the plug-in at `path` and looks up its factory; exits the program
-  // with a message when either fails.
+  // Loads the plug-in at `path` and looks up its exports; exits the program
+  // with a message when that fails.
   explicit PluginLibrary(const char* path);
-  ~PluginLibrary();
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
 
   // A new plug-in object with one reference.
-  Plugin::IVelkBasedMIP* Create() const { return create_(); }
+  Plugin::IVelkBasedMIP* Create() const { return library_.factory()(); }
 
  private:
-  void* handle_;
-  Plugin::IVelkBasedMIP* (*create_)();
+  TolvarenHost::PluginLibrary library_;
 };
 
-// A file path as the plug-in takes it. Bench paths are ASCII.
+// A file path (UTF-8) as the plug-in takes it; exits the program when the
+// path is not UTF-8.
 std::u16string AsciiToUtf16(const std::string& path);
 
 #endif

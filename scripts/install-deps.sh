@@ -19,6 +19,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v nm >/dev/null || need+=(binutils)
 command -v python3 >/dev/null || need+=(python3)  # levelview tests
+command -v pkg-config >/dev/null || need+=(pkgconf)  # the installed-prefix test
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the Debian package's dependencies
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 # clang with its sanitizer and libFuzzer runtimes, for the reliability builds.
 command -v clang++ >/dev/null || need+=(clang)

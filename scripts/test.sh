@@ -14,3 +14,7 @@ scripts/fuzz.sh 60
 
 # The Windows DLL, cross-built with MinGW-w64 and tested under Wine.
 bash scripts/test-windows.sh
+
+# The packages in dist/ and their checks (scripts/package.sh), from the
+# builds above. --x64-only until the 32-bit DLL is built here too.
+bash scripts/package.sh --x64-only

@@ -1,9 +1,16 @@
 #include "tests/support/loaded_plugin.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -16,40 +23,43 @@ namespace {
 #define TOLVAREN_LEAK_CHECKED 1
 #endif
 
-// Under LeakSanitizer, which reports at exit, the module stays mapped after
-// dlclose so that a report can name the plug-in's functions.
-#if defined(TOLVAREN_LEAK_CHECKED)
-constexpr int kKeepMapped = RTLD_NODELETE;
+#if defined(_WIN32)
+// The plug-in sits beside the test program, as plug-ins sit beside a host.
+std::string PluginFile() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (length == 0) return TOLVAREN_PLUGIN_PATH;
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return TolvarenHost::WideToUtf8(path) + TOLVAREN_PLUGIN_PATH;
+}
 #else
-constexpr int kKeepMapped = 0;
+std::string PluginFile() { return TOLVAREN_PLUGIN_PATH; }
 #endif
 
-template <class Function>
-Function Lookup(void* handle, const char* name) {
-  void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) {
-    std::fprintf(stderr, "plug-in lacks %s: %s\n", name, dlerror());
+TolvarenHost::PluginLibrary LoadOrAbort() {
+  const std::string file = PluginFile();
+  TolvarenHost::LoadError error;
+  std::optional<TolvarenHost::PluginLibrary> library = TolvarenHost::PluginLibrary::Load(file, error);
+  if (!library) {
+    std::fprintf(stderr, "cannot load %s: %s\n", file.c_str(), error.message.c_str());
     std::abort();
   }
-  return reinterpret_cast<Function>(symbol);
+#if defined(TOLVAREN_LEAK_CHECKED)
+  // LeakSanitizer reports at exit: the module stays mapped after dlclose so
+  // that a report can name the plug-in's functions. Opening the loaded
+  // library again with RTLD_NOLOAD adds that flag to it.
+  dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+  return std::move(*library);
 }
 
 }  // namespace
 
-LoadedPlugin::LoadedPlugin() : handle_(dlopen(TOLVAREN_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL | kKeepMapped)) {
-  if (handle_ == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", TOLVAREN_PLUGIN_PATH, dlerror());
-    std::abort();
-  }
-  create_ = Lookup<Plugin::IVelkBasedMIP* (*)()>(handle_, "CreatePluginVelk");
-  free_ = Lookup<void (*)(BSTR)>(handle_, "SysFreeString");
-  length_ = Lookup<std::uint32_t (*)(BSTR)>(handle_, "SysStringLen");
-}
-
-LoadedPlugin::~LoadedPlugin() { dlclose(handle_); }
-
-std::u16string LoadedPlugin::TakeString(BSTR text) const {
-  std::u16string result(text, text + StringLength(text));
-  FreeString(text);
-  return result;
-}
+LoadedPlugin::LoadedPlugin() : library_(LoadOrAbort()) {}

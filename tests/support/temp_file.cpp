@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
 
 #include <atomic>
 #endif
+
+#include "plugin/tolvaren_host.h"
 
 // Paths are kept as UTF-8 and turned into the platform's own form (UTF-16 on
 // Windows) with u8path, so non-ASCII names reach the file system intact.
@@ -48,20 +52,7 @@ std::string TempFolder::Write(std::string_view name, std::string_view bytes) con
 }
 
 std::u16string ToUtf16(std::string_view utf8) {
-  std::u16string result;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    const int extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3F);
-    i += static_cast<std::size_t>(extra) + 1;
-    if (c >= 0x10000) {
-      result += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-      result += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-    } else {
-      result += static_cast<char16_t>(c);
-    }
-  }
-  return result;
+  std::optional<std::u16string> result = TolvarenHost::Utf8ToUtf16(utf8);
+  if (!result) throw std::invalid_argument("not UTF-8: " + std::string(utf8));
+  return std::move(*result);
 }

@@ -21,7 +21,8 @@ class TempFolder {
   std::string path_;
 };
 
-// UTF-8 to UTF-16, for turning test paths into the plug-in's path type.
+// UTF-8 to UTF-16, for turning test paths into the plug-in's path type;
+// throws std::invalid_argument for text that is not UTF-8.
 std::u16string ToUtf16(std::string_view utf8);
 
 #endif

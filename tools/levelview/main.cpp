@@ -39,7 +39,7 @@ std::string GuidText(const GUID& id) {
 }
 
 void PrintVersion(const PluginLibrary& library, Plugin::IVelkBasedMIP& plugin, const std::string& pluginPath) {
-  std::printf("levelview, a command-line host of the Tolvaren plug-in\n");
+  std::printf("levelview %s, a command-line host of the Tolvaren plug-in\n", TOLVAREN_VERSION);
   std::printf("plug-in: %s %s\n", library.TakeText(plugin.GetName()).c_str(), GuidText(plugin.GetId()).c_str());
   std::printf("format: %s (%s)\n", library.TakeText(plugin.GetFormatName()).c_str(),
               library.TakeText(plugin.GetFileFilter()).c_str());

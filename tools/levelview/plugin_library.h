@@ -1,12 +1,15 @@
-// The plug-in library loaded as a host loads it: dlopen, then the exported
-// factory and the string functions, and nothing of its internals.
+// The plug-in library loaded as a host loads it, through the host helper
+// header: the exported factory and the string functions, and nothing of its
+// internals.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_PLUGIN_LIBRARY_H
 #define TOLVAREN_TOOLS_LEVELVIEW_PLUGIN_LIBRARY_H
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "plugin/tolvaren.h"
+#include "plugin/tolvaren_host.h"
 
 namespace Levelview {
 
@@ -16,45 +19,36 @@ class PluginLibrary {
   // current directory, not one on the library search path. On failure
   // returns null and describes why in `error`, with the loader's message.
   static std::unique_ptr<PluginLibrary> Load(const std::string& path, std::string& error);
-  ~PluginLibrary();
-  PluginLibrary(const PluginLibrary&) = delete;
-  PluginLibrary& operator=(const PluginLibrary&) = delete;
 
   // A new plug-in object with one reference; null if the factory gave none.
   // Exceptions of the factory pass through.
-  Plugin::IVelkBasedMIP* Create() const { return create_(); }
+  Plugin::IVelkBasedMIP* Create() const { return library_.factory()(); }
   // The text of a string the plug-in returned, in UTF-8; the string is freed.
-  std::string TakeText(BSTR text) const;
+  std::string TakeText(BSTR text) const { return library_.Take(text).ToUtf8(); }
 
  private:
-  PluginLibrary(void* handle, Plugin::IVelkBasedMIP* (*create)(), void (*freeString)(BSTR))
-      : handle_(handle), create_(create), freeString_(freeString) {}
+  explicit PluginLibrary(TolvarenHost::PluginLibrary library) : library_(std::move(library)) {}
 
-  void* handle_;
-  Plugin::IVelkBasedMIP* (*create_)();
-  void (*freeString_)(BSTR);
+  TolvarenHost::PluginLibrary library_;
 };
 
-// tolvaren.so in the folder of the running executable.
+// The plug-in levelview loads when no --plugin is given: tolvaren.so beside
+// the running executable (as in the build folder), else the one installed
+// with it (TOLVAREN_PLUGIN_FROM_BINDIR, relative to the executable's folder).
 std::string DefaultPluginPath();
 
-// Holds one reference to a plug-in object and drops it at the end of the
-// scope.
+// Holds the one reference that a new plug-in object comes with and drops it
+// at the end of the scope.
 class PluginObject {
  public:
-  explicit PluginObject(Plugin::IVelkBasedMIP* object) : object_(object) {}
-  ~PluginObject() {
-    if (object_ != nullptr) object_->Release();
-  }
-  PluginObject(const PluginObject&) = delete;
-  PluginObject& operator=(const PluginObject&) = delete;
+  explicit PluginObject(Plugin::IVelkBasedMIP* created) : object_(TolvarenHost::PluginPtr::Adopt(created)) {}
 
-  Plugin::IVelkBasedMIP* operator->() const { return object_; }
+  Plugin::IVelkBasedMIP* operator->() const { return object_.get(); }
   Plugin::IVelkBasedMIP& operator*() const { return *object_; }
-  explicit operator bool() const { return object_ != nullptr; }
+  explicit operator bool() const { return static_cast<bool>(object_); }
 
  private:
-  Plugin::IVelkBasedMIP* object_;
+  TolvarenHost::PluginPtr object_;
 };
 
 }  // namespace Levelview
