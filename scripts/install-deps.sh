@@ -19,6 +19,7 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
 command -v nm >/dev/null || need+=(binutils)
 command -v python3 >/dev/null || need+=(python3)  # levelview tests
+command -v chromium >/dev/null || need+=(chromium)  # renders levelview's HTML report in its test
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 # clang with its sanitizer and libFuzzer runtimes, for the reliability builds.
 command -v clang++ >/dev/null || need+=(clang)

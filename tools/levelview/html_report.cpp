@@ -18,6 +18,7 @@ h2 { font-size: 18px; margin: 32px 0 8px; padding-top: 12px; border-top: 2px sol
 h3 { font-size: 15px; margin: 20px 0 6px; }
 table { border-collapse: collapse; margin: 4px 0 8px; }
 th, td { padding: 3px 10px; border-bottom: 1px solid #dde3e8; text-align: left; }
+table.setups td { white-space: nowrap; }
 td.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 thead th { background: #eef2f5; border-bottom: 1px solid #b8c3cc; }
 table.summary th { font-weight: normal; color: #4a5561; }

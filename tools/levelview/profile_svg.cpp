@@ -50,7 +50,7 @@ class Plot {
 void Grid(const Plot& plot, std::string& svg) {
   const double right = kWidth - kRight;
   const double bottom = kHeight - kBottom;
-  const double heightStep = NiceStep(plot.High() - plot.Low(), 5);
+  const double heightStep = NiceStep(plot.High() - plot.Low(), 8);
   for (double h = std::ceil(plot.Low() / heightStep) * heightStep; h <= plot.High(); h += heightStep) {
     const std::string y = Coord(plot.Y(h));
     svg += "<line class=\"grid\" x1=\"" + Coord(kLeft) + "\" y1=\"" + y + "\" x2=\"" + Coord(right) + "\" y2=\"" + y +
@@ -72,7 +72,9 @@ void Grid(const Plot& plot, std::string& svg) {
          ") rotate(-90)\" text-anchor=\"middle\">height (m)</text>";
 }
 
-void Marker(const Plot& plot, const ProfilePoint& point, bool end, std::string& svg) {
+// `lower` moves an intermediate's label further down, so that neighbouring
+// intermediates' labels do not run into each other.
+void Marker(const Plot& plot, const ProfilePoint& point, bool end, bool lower, std::string& svg) {
   const double x = plot.X(point.along);
   const double y = plot.Y(point.height);
   const std::string title = "<title>" + HtmlEscaped(point.name) + " " + MetresText(point.height) + " m at " +
@@ -87,10 +89,9 @@ void Marker(const Plot& plot, const ProfilePoint& point, bool end, std::string& 
     svg += "<circle class=\"" + std::string(point.role == SightRole::kIntermediate ? "intermediate" : "point") +
            "\" cx=\"" + Coord(x) + "\" cy=\"" + Coord(y) + "\" r=\"4\">" + title + "</circle>";
   }
-  // Labels sit above the line, intermediates' below it, so that neighbours
-  // rarely collide.
+  // Labels sit above the line, intermediates' below it.
   const bool below = point.role == SightRole::kIntermediate;
-  svg += "<text class=\"label\" x=\"" + Coord(x) + "\" y=\"" + Coord(below ? y + 18 : y - 10) +
+  svg += "<text class=\"label\" x=\"" + Coord(x) + "\" y=\"" + Coord(below ? y + (lower ? 30 : 18) : y - 10) +
          "\" text-anchor=\"middle\">" + HtmlEscaped(point.name) + "</text>";
 }
 
@@ -166,13 +167,17 @@ std::string ProfileSvg(const std::vector<ProfilePoint>& points, const std::optio
   if (known) {
     const std::string y = Coord(plot.Y(known->height));
     svg += "<line class=\"known\" x1=\"" + Coord(kLeft) + "\" y1=\"" + y + "\" x2=\"" + Coord(kWidth - kRight) +
-           "\" y2=\"" + y + "\"/><text class=\"known-label\" x=\"" + Coord(kWidth - kRight - 4) + "\" y=\"" +
+           "\" y2=\"" + y + "\"/><text class=\"known-label\" x=\"" + Coord(kWidth - kRight - 18) + "\" y=\"" +
            Coord(plot.Y(known->height) + 14) + "\" text-anchor=\"end\">known " + HtmlEscaped(known->name) + " " +
            MetresText(known->height) + "</text>";
   }
+  bool lastLowered = false;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const bool end = i == 0 || (points[i].role == SightRole::kFore && !points[i].changePoint);
-    Marker(plot, points[i], end, svg);
+    const bool lowered = points[i].role == SightRole::kIntermediate && i > 0 &&
+                         points[i - 1].role == SightRole::kIntermediate && !lastLowered;
+    Marker(plot, points[i], end, lowered, svg);
+    lastLowered = lowered;
   }
   Legend(known.has_value(), svg);
   svg += "</svg>";
