@@ -1,11 +1,11 @@
 // Known heights from --known options and control files, and their errors.
+#include "tools/levelview/known_heights.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "tools/levelview/known_heights.h"
 
 namespace Levelview {
 namespace {
@@ -16,9 +16,10 @@ TEST(KnownHeights, DecimalsAreReadWithoutLocale) {
     std::optional<double> want;
   };
   const std::vector<Case> cases = {
-      {"101.9480", 101.948}, {"-3", -3.0}, {"+0.5", 0.5}, {"1e2", 100.0}, {"", std::nullopt},
-      {"1,5", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"+-1", std::nullopt},
-      {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e999", std::nullopt}, {"+", std::nullopt},
+      {"101.9480", 101.948}, {"-3", -3.0},          {"+0.5", 0.5},         {"1e2", 100.0},
+      {"", std::nullopt},    {"1,5", std::nullopt}, {" 1", std::nullopt},  {"1 ", std::nullopt},
+      {"+-1", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e999", std::nullopt},
+      {"+", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDecimal(c.text), c.want) << "'" << c.text << "'";
 }
@@ -37,7 +38,8 @@ TEST(KnownHeights, KnownOptions) {
       {{"=1.5"}, "--known =1.5: no point name", {}},
       {{"BM02=abc"}, "--known BM02=abc: 'abc' is not a height", {}},
       {{"BM02=1,5"}, "--known BM02=1,5: '1,5' is not a height", {}},
-      {{"BM02=1", "BM02=2"}, "--known BM02=2: BM02 is given twice: 1 (--known) and 2 (--known)",
+      {{"BM02=1", "BM02=2"},
+       "--known BM02=2: BM02 is given twice: 1 (--known) and 2 (--known)",
        {{"BM02", {1.0, "--known"}}}},
   };
   for (const Case& c : cases) {
@@ -73,10 +75,12 @@ TEST(KnownHeights, ControlFiles) {
       {"BM01\n", "c.csv:1: expected name,height but found 1 fields", {}},
       {"BM01,1,2\n", "c.csv:1: expected name,height but found 3 fields", {}},
       {"BM01,1\nBM02,x\n", "c.csv:2: 'x' is not a height", {{"BM01", {1.0, "c.csv line 1"}}}},
-      {"BM01,1\n\"BM02,2\n", "c.csv:2: a quoted field is not closed where it should be",
+      {"BM01,1\n\"BM02,2\n",
+       "c.csv:2: a quoted field is not closed where it should be",
        {{"BM01", {1.0, "c.csv line 1"}}}},
       {"\"BM01\"x,2\n", "c.csv:1: a quoted field is not closed where it should be", {}},
-      {"BM01,1\nBM01,2\n", "c.csv:2: BM01 is given twice: 1 (c.csv line 1) and 2 (c.csv line 2)",
+      {"BM01,1\nBM01,2\n",
+       "c.csv:2: BM01 is given twice: 1 (c.csv line 1) and 2 (c.csv line 2)",
        {{"BM01", {1.0, "c.csv line 1"}}}},
       {"BM01,1\nname,height\n", "c.csv:2: 'height' is not a height", {{"BM01", {1.0, "c.csv line 1"}}}},
       {",1\n", "c.csv:1: no point name", {}},

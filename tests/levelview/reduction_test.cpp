@@ -1,4 +1,6 @@
 // The reduction of runs and their checks, against heights worked out by hand.
+#include "tools/levelview/reduction.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelview/reduction.h"
 #include "tools/levelview/run_checks.h"
 
 namespace Levelview {
@@ -153,7 +154,8 @@ TEST(Reduction, HeightsAgreeWithHandCalculation) {
 
 TEST(Reduction, SecondPairedSetupSpreadIsNegative) {
   const auto cases = HeightCases();
-  const auto& c = *std::find_if(cases.begin(), cases.end(), [](const HeightCase& h) { return h.name == "two paired set-ups"; });
+  const auto& c =
+      *std::find_if(cases.begin(), cases.end(), [](const HeightCase& h) { return h.name == "two paired set-ups"; });
   const RunReduction reduction = ReduceRun(c.run);
   ASSERT_EQ(reduction.setups.size(), 2u);
   // (1.3000 - 1.2000) - (1.3004 - 1.2002) = 0.1000 - 0.1002 = -0.2 mm
@@ -197,7 +199,7 @@ TEST(Reduction, LabelsDecideTheProcedureAgainstTheFlag) {
 
 struct WarningCase {
   std::string name;
-  std::vector<SightInput> sights;  // the run starts at A, 10.0000, line 1
+  std::vector<SightInput> sights;                              // the run starts at A, 10.0000, line 1
   std::vector<std::pair<std::int32_t, std::string>> warnings;  // line and a part of the text
   std::vector<std::optional<double>> heights;
   bool complete;
@@ -247,18 +249,12 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
        {kNone, kNone, kNone, kNone, kNone},
        false},
       {"fore point renamed in the set-up",
-       {{3, "A", "BS1", 1.0, 10.0},
-        {4, "B", "FS1", 0.5, 10.0},
-        {5, "C", "FS2", 0.5, 10.0},
-        {6, "A", "BS2", 1.0, 10.0}},
+       {{3, "A", "BS1", 1.0, 10.0}, {4, "B", "FS1", 0.5, 10.0}, {5, "C", "FS2", 0.5, 10.0}, {6, "A", "BS2", 1.0, 10.0}},
        {{5, "fore sight on C, but the set-up's fore point is B"}},
        {kNone, kNone, kNone, kNone},
        false},
       {"back point renamed in the set-up",
-       {{3, "A", "BS1", 1.0, 10.0},
-        {4, "B", "FS1", 0.5, 10.0},
-        {5, "B", "FS2", 0.5, 10.0},
-        {6, "X", "BS2", 1.0, 10.0}},
+       {{3, "A", "BS1", 1.0, 10.0}, {4, "B", "FS1", 0.5, 10.0}, {5, "B", "FS2", 0.5, 10.0}, {6, "X", "BS2", 1.0, 10.0}},
        {{6, "back sight on X, but the set-up's back point is A"}},
        {kNone, kNone, kNone, kNone},
        false},
@@ -268,18 +264,12 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
        {kNone, kNone},
        false},
       {"order FBFB",
-       {{3, "B", "FS1", 0.5, 10.0},
-        {4, "A", "BS1", 1.0, 10.0},
-        {5, "B", "FS2", 0.5, 10.0},
-        {6, "A", "BS2", 1.0, 10.0}},
+       {{3, "B", "FS1", 0.5, 10.0}, {4, "A", "BS1", 1.0, 10.0}, {5, "B", "FS2", 0.5, 10.0}, {6, "A", "BS2", 1.0, 10.0}},
        {{6, "readings in the order FBFB"}},
        {kNone, kNone, kNone, kNone},
        false},
       {"numbers out of order",
-       {{3, "A", "BS2", 1.0, 10.0},
-        {4, "B", "FS1", 0.5, 10.0},
-        {5, "B", "FS2", 0.5, 10.0},
-        {6, "A", "BS1", 1.0, 10.0}},
+       {{3, "A", "BS2", 1.0, 10.0}, {4, "B", "FS1", 0.5, 10.0}, {5, "B", "FS2", 0.5, 10.0}, {6, "A", "BS1", 1.0, 10.0}},
        {{3, "BS2 is reading 1 of its kind"}, {6, "BS1 is reading 2 of its kind"}},
        {kNone, kNone, kNone, kNone},
        false},
@@ -328,8 +318,8 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
   };
   for (const WarningCase& c : cases) {
     const RunReduction reduction = ReduceRun({1, "A", 10.0, false, c.sights});
-    ASSERT_EQ(reduction.warnings.size(), c.warnings.size()) << c.name << ": first warning: "
-                                                            << (reduction.warnings.empty() ? "none" : reduction.warnings[0].text);
+    ASSERT_EQ(reduction.warnings.size(), c.warnings.size())
+        << c.name << ": first warning: " << (reduction.warnings.empty() ? "none" : reduction.warnings[0].text);
     for (std::size_t i = 0; i < c.warnings.size(); ++i) {
       EXPECT_EQ(reduction.warnings[i].line, c.warnings[i].first) << c.name << ": " << reduction.warnings[i].text;
       EXPECT_NE(reduction.warnings[i].text.find(c.warnings[i].second), std::string::npos)
@@ -373,18 +363,34 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
       // A loop: 20.0010 - 20.0000 = +1.0 mm; allowed 12 x 0.38730 = 4.6476 mm.
       {"loop", "A", {}, {12.0, std::nullopt}, KnownSource::kLoop, 0.0010, 0.0046476, true},
       // A known height takes precedence over the loop: 20.0010 - 20.0030 = -2.0 mm.
-      {"loop with known start", "A", {{"A", {20.0030, "--known"}}}, {}, KnownSource::kKnownHeights, -0.0020,
-       0.0046476, true},
-      // Known C 19.9900: 20.0010 - 19.9900 = +11.0 mm > 4.6476 mm.
-      {"known, outside", "C", {{"C", {19.9900, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0110, 0.0046476,
-       false},
-      // Known C 20.0000: +1.0 mm, within 4.6476 mm ...
-      {"known, within", "C", {{"C", {20.0000, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0010, 0.0046476,
+      {"loop with known start",
+       "A",
+       {{"A", {20.0030, "--known"}}},
+       {},
+       KnownSource::kKnownHeights,
+       -0.0020,
+       0.0046476,
        true},
+      // Known C 19.9900: 20.0010 - 19.9900 = +11.0 mm > 4.6476 mm.
+      {"known, outside", "C", {{"C", {19.9900, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0110, 0.0046476, false},
+      // Known C 20.0000: +1.0 mm, within 4.6476 mm ...
+      {"known, within", "C", {{"C", {20.0000, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0010, 0.0046476, true},
       // ... but not within 2 mm per root km: 2 x 0.38730 = 0.7746 mm.
-      {"known, tight tolerance", "C", {{"C", {20.0000, "--known"}}}, {2.0, std::nullopt},
-       KnownSource::kKnownHeights, 0.0010, 0.0007746, false},
-      {"nothing known", "C", {{"B", {19.5, "--known"}}}, {}, KnownSource::kNone, std::nullopt, std::nullopt,
+      {"known, tight tolerance",
+       "C",
+       {{"C", {20.0000, "--known"}}},
+       {2.0, std::nullopt},
+       KnownSource::kKnownHeights,
+       0.0010,
+       0.0007746,
+       false},
+      {"nothing known",
+       "C",
+       {{"B", {19.5, "--known"}}},
+       {},
+       KnownSource::kNone,
+       std::nullopt,
+       std::nullopt,
        std::nullopt},
   };
   for (const CheckCase& c : cases) {

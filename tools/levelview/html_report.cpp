@@ -87,9 +87,8 @@ std::string Summary(const ReportRun& run) {
                  std::string(run.input.pairedFlag ? "on" : "off") + "; the labels decide</span>";
   }
   html += Row("Procedure", procedure);
-  const std::string start = run.input.startName.empty() && !reduction.setups.empty()
-                                ? reduction.setups.front().backName
-                                : run.input.startName;
+  const std::string start = run.input.startName.empty() && !reduction.setups.empty() ? reduction.setups.front().backName
+                                                                                     : run.input.startName;
   html += Row("Start", reduction.startHeightAssumed
                            ? HtmlEscaped(start) + ": no height given, reduced from " + MetresText(0) + " m"
                            : HtmlEscaped(start) + " at " + MetresText(reduction.startHeight) + " m");
@@ -160,10 +159,11 @@ std::string Setups(const ReportRun& run) {
     html += check.imbalanceExceeded ? "<tr class=\"flagged\">" : "<tr>";
     html += NumberCell(std::to_string(s + 1)) +
             NumberCell(std::to_string(setup.firstLine) + "–" + std::to_string(setup.lastLine)) +
-            Cell(HtmlEscaped(setup.backName) + " → " + HtmlEscaped(setup.foreName)) + NumberCell(Metres(setup.meanBack)) +
-            NumberCell(Metres(setup.meanFore)) + NumberCell(Metres(setup.collimation)) +
-            NumberCell(Metres(setup.backDistance)) + NumberCell(Metres(setup.foreDistance)) +
-            NumberCell(Metres(check.imbalance)) + NumberCell(Metres(check.accumulatedImbalance)) +
+            Cell(HtmlEscaped(setup.backName) + " → " + HtmlEscaped(setup.foreName)) +
+            NumberCell(Metres(setup.meanBack)) + NumberCell(Metres(setup.meanFore)) +
+            NumberCell(Metres(setup.collimation)) + NumberCell(Metres(setup.backDistance)) +
+            NumberCell(Metres(setup.foreDistance)) + NumberCell(Metres(check.imbalance)) +
+            NumberCell(Metres(check.accumulatedImbalance)) +
             NumberCell(setup.pairSpreadMm ? SignedMillimetres(*setup.pairSpreadMm / 1000.0) : "") + "</tr>";
   }
   return html + "</tbody></table>";
@@ -199,9 +199,8 @@ std::string HtmlReportRun(const ReportRun& run, std::size_t number) {
   if (run.checks.knownHeight) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
   return "<section class=\"run\">\n<h2>" + heading + "</h2>\n" + Verdict(run.checks) + "\n" + Summary(run) +
          "\n<figure>" + ProfileSvg(ProfilePoints(run.input, run.reduction), known) +
-         "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n" +
-         Heights(run) + "\n<h3>Set-ups</h3>\n" + Setups(run) + "\n<h3>Warnings</h3>\n" + Warnings(run) +
-         "\n</section>\n";
+         "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n" + Heights(run) +
+         "\n<h3>Set-ups</h3>\n" + Setups(run) + "\n<h3>Warnings</h3>\n" + Warnings(run) + "\n</section>\n";
 }
 
 std::string HtmlReportEnd() { return "</body>\n</html>\n"; }

@@ -17,7 +17,7 @@ std::string_view TrimSpaces(std::string_view text) {
 
 // Adds one name; an error message when the name is empty or already known
 // with another height.
-std::string Add(std::string_view name, double height, std::string source, KnownHeights& known) {
+std::string Add(std::string_view name, double height, const std::string& source, KnownHeights& known) {
   if (name.empty()) return "no point name";
   const auto [entry, added] = known.emplace(std::string(name), KnownHeight{height, source});
   if (added || entry->second.height == height) return {};
@@ -109,11 +109,11 @@ std::string AddControlFile(std::string_view fileName, std::string_view text, Kno
     if (TrimSpaces(row).empty()) continue;
     if (!SplitRow(row, fields)) return where + "a quoted field is not closed where it should be";
     if (lineNumber == 1 && IsHeader(fields)) continue;
-    if (fields.size() != 2) return where + "expected name,height but found " + std::to_string(fields.size()) + " fields";
+    if (fields.size() != 2)
+      return where + "expected name,height but found " + std::to_string(fields.size()) + " fields";
     const std::optional<double> height = ParseDecimal(fields[1]);
     if (!height) return where + "'" + fields[1] + "' is not a height";
-    std::string error =
-        Add(fields[0], *height, std::string(fileName) + " line " + std::to_string(lineNumber), known);
+    std::string error = Add(fields[0], *height, std::string(fileName) + " line " + std::to_string(lineNumber), known);
     if (!error.empty()) return where + error;
   }
   return {};

@@ -16,6 +16,7 @@ constexpr double kLeft = 84;
 constexpr double kRight = 24;
 constexpr double kTop = 28;
 constexpr double kBottom = 48;
+constexpr double kInset = 16;  // between the frame and the first and last points
 
 std::string Coord(double value) { return DecimalText(value, 1); }
 
@@ -35,7 +36,7 @@ int DecimalsOf(double step) { return std::clamp(static_cast<int>(-std::floor(std
 class Plot {
  public:
   Plot(double maxAlong, double low, double high) : maxAlong_(maxAlong), low_(low), high_(high) {}
-  double X(double along) const { return kLeft + along / maxAlong_ * (kWidth - kLeft - kRight); }
+  double X(double along) const { return kLeft + kInset + along / maxAlong_ * (kWidth - kLeft - kRight - 2 * kInset); }
   double Y(double height) const { return kTop + (high_ - height) / (high_ - low_) * (kHeight - kTop - kBottom); }
   double Low() const { return low_; }
   double High() const { return high_; }
@@ -47,25 +48,34 @@ class Plot {
   double high_;
 };
 
+std::string GridLine(double x1, double y1, double x2, double y2) {
+  return "<line class=\"grid\" x1=\"" + Coord(x1) + "\" y1=\"" + Coord(y1) + "\" x2=\"" + Coord(x2) + "\" y2=\"" +
+         Coord(y2) + "\"/>";
+}
+
+std::string Tick(double x, double y, const char* anchor, const std::string& text) {
+  return "<text class=\"tick\" x=\"" + Coord(x) + "\" y=\"" + Coord(y) + "\" text-anchor=\"" + anchor +
+         "\" dominant-baseline=\"middle\">" + text + "</text>";
+}
+
 void Grid(const Plot& plot, std::string& svg) {
   const double right = kWidth - kRight;
   const double bottom = kHeight - kBottom;
   const double heightStep = NiceStep(plot.High() - plot.Low(), 8);
-  for (double h = std::ceil(plot.Low() / heightStep) * heightStep; h <= plot.High(); h += heightStep) {
-    const std::string y = Coord(plot.Y(h));
-    svg += "<line class=\"grid\" x1=\"" + Coord(kLeft) + "\" y1=\"" + y + "\" x2=\"" + Coord(right) + "\" y2=\"" + y +
-           "\"/><text class=\"tick\" x=\"" + Coord(kLeft - 6) + "\" y=\"" + y +
-           "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + DecimalText(h, DecimalsOf(heightStep)) + "</text>";
+  const double firstHeight = std::ceil(plot.Low() / heightStep);
+  for (int i = 0; (firstHeight + i) * heightStep <= plot.High(); ++i) {
+    const double h = (firstHeight + i) * heightStep;
+    svg += GridLine(kLeft, plot.Y(h), right, plot.Y(h));
+    svg += Tick(kLeft - 6, plot.Y(h), "end", DecimalText(h, DecimalsOf(heightStep)));
   }
   const double alongStep = NiceStep(plot.MaxAlong(), 6);
-  for (double a = 0; a <= plot.MaxAlong() + alongStep * 1e-9; a += alongStep) {
-    const std::string x = Coord(plot.X(a));
-    svg += "<line class=\"grid\" x1=\"" + x + "\" y1=\"" + Coord(kTop) + "\" x2=\"" + x + "\" y2=\"" + Coord(bottom) +
-           "\"/><text class=\"tick\" x=\"" + x + "\" y=\"" + Coord(bottom + 16) + "\" text-anchor=\"middle\">" +
-           DecimalText(a, DecimalsOf(alongStep)) + "</text>";
+  for (int i = 0; i * alongStep <= plot.MaxAlong() * (1 + 1e-9); ++i) {
+    const double a = i * alongStep;
+    svg += GridLine(plot.X(a), kTop, plot.X(a), bottom);
+    svg += Tick(plot.X(a), bottom + 14, "middle", DecimalText(a, DecimalsOf(alongStep)));
   }
-  svg += "<rect class=\"frame\" x=\"" + Coord(kLeft) + "\" y=\"" + Coord(kTop) + "\" width=\"" +
-         Coord(right - kLeft) + "\" height=\"" + Coord(bottom - kTop) + "\"/>";
+  svg += "<rect class=\"frame\" x=\"" + Coord(kLeft) + "\" y=\"" + Coord(kTop) + "\" width=\"" + Coord(right - kLeft) +
+         "\" height=\"" + Coord(bottom - kTop) + "\"/>";
   svg += "<text class=\"axis\" x=\"" + Coord((kLeft + right) / 2) + "\" y=\"" + Coord(kHeight - 8) +
          "\" text-anchor=\"middle\">distance along the run (m)</text>";
   svg += "<text class=\"axis\" transform=\"translate(16 " + Coord((kTop + bottom) / 2) +
@@ -80,8 +90,8 @@ void Marker(const Plot& plot, const ProfilePoint& point, bool end, bool lower, s
   const std::string title = "<title>" + HtmlEscaped(point.name) + " " + MetresText(point.height) + " m at " +
                             DecimalText(point.along, 2) + " m</title>";
   if (end) {
-    svg += "<rect class=\"end\" x=\"" + Coord(x - 5) + "\" y=\"" + Coord(y - 5) +
-           "\" width=\"10\" height=\"10\">" + title + "</rect>";
+    svg += "<rect class=\"end\" x=\"" + Coord(x - 5) + "\" y=\"" + Coord(y - 5) + "\" width=\"10\" height=\"10\">" +
+           title + "</rect>";
   } else if (point.changePoint) {
     svg += "<path class=\"change\" d=\"M" + Coord(x) + " " + Coord(y - 6) + " L" + Coord(x + 6) + " " + Coord(y + 5) +
            " L" + Coord(x - 6) + " " + Coord(y + 5) + " Z\">" + title + "</path>";
@@ -104,16 +114,15 @@ void Legend(bool known, std::string& svg) {
          "\">start and closing point</text>";
   x += 170;
   svg += "<path class=\"change\" d=\"M" + Coord(x + 5) + " " + Coord(y - 6) + " L" + Coord(x + 11) + " " +
-         Coord(y + 5) + " L" + Coord(x - 1) + " " + Coord(y + 5) + " Z\"/><text x=\"" + Coord(x + 16) +
-         "\" y=\"" + Coord(y + 4) + "\">change point</text>";
+         Coord(y + 5) + " L" + Coord(x - 1) + " " + Coord(y + 5) + " Z\"/><text x=\"" + Coord(x + 16) + "\" y=\"" +
+         Coord(y + 4) + "\">change point</text>";
   x += 120;
-  svg += "<circle class=\"intermediate\" cx=\"" + Coord(x + 5) + "\" cy=\"" + Coord(y) +
-         "\" r=\"4\"/><text x=\"" + Coord(x + 14) + "\" y=\"" + Coord(y + 4) + "\">intermediate or fixed</text>";
+  svg += "<circle class=\"intermediate\" cx=\"" + Coord(x + 5) + "\" cy=\"" + Coord(y) + "\" r=\"4\"/><text x=\"" +
+         Coord(x + 14) + "\" y=\"" + Coord(y + 4) + "\">intermediate or fixed</text>";
   if (known) {
     x += 160;
-    svg += "<line class=\"known\" x1=\"" + Coord(x) + "\" y1=\"" + Coord(y) + "\" x2=\"" + Coord(x + 22) +
-           "\" y2=\"" + Coord(y) + "\"/><text x=\"" + Coord(x + 28) + "\" y=\"" + Coord(y + 4) +
-           "\">known closing height</text>";
+    svg += "<line class=\"known\" x1=\"" + Coord(x) + "\" y1=\"" + Coord(y) + "\" x2=\"" + Coord(x + 22) + "\" y2=\"" +
+           Coord(y) + "\"/><text x=\"" + Coord(x + 28) + "\" y=\"" + Coord(y + 4) + "\">known closing height</text>";
   }
   svg += "</g>";
 }
@@ -137,11 +146,11 @@ std::vector<ProfilePoint> ProfilePoints(const RunInput& run, const RunReduction&
 }
 
 std::string ProfileSvg(const std::vector<ProfilePoint>& points, const std::optional<KnownClosing>& known) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"profile\" viewBox=\"0 0 " + Coord(kWidth) +
-                    " " + Coord(kHeight) + "\" role=\"img\" aria-label=\"height profile\">";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"profile\" viewBox=\"0 0 " + Coord(kWidth) + " " +
+                    Coord(kHeight) + "\" role=\"img\" aria-label=\"height profile\">";
   if (points.empty()) {
-    svg += "<rect class=\"frame\" x=\"1\" y=\"1\" width=\"" + Coord(kWidth - 2) + "\" height=\"" +
-           Coord(kHeight - 2) + "\"/><text class=\"axis\" x=\"" + Coord(kWidth / 2) + "\" y=\"" + Coord(kHeight / 2) +
+    svg += "<rect class=\"frame\" x=\"1\" y=\"1\" width=\"" + Coord(kWidth - 2) + "\" height=\"" + Coord(kHeight - 2) +
+           "\"/><text class=\"axis\" x=\"" + Coord(kWidth / 2) + "\" y=\"" + Coord(kHeight / 2) +
            "\" text-anchor=\"middle\">no heights to draw</text></svg>";
     return svg;
   }

@@ -65,10 +65,10 @@ class Grouper {
     for (std::size_t i = 0; i < run_.sights.size(); ++i) Add(i);
     if (open_) {
       const SetupDraft& draft = *open_;
-      Misfit(Sight(FirstOf(draft)).line, draft.paired ? "set-up begun here is incomplete: " +
-                                                            std::to_string(draft.backs.size()) + " back and " +
-                                                            std::to_string(draft.fores.size()) + " fore readings"
-                                                      : std::string("set-up begun here has no fore sight"));
+      Misfit(Sight(FirstOf(draft)).line,
+             draft.paired ? "set-up begun here is incomplete: " + std::to_string(draft.backs.size()) + " back and " +
+                                std::to_string(draft.fores.size()) + " fore readings"
+                          : std::string("set-up begun here has no fore sight"));
       Close();
     }
     return std::move(drafts_);
@@ -138,7 +138,8 @@ class Grouper {
     }
     if (draft.paired) {
       if (label.number == 0) {
-        Misfit(sight.line, "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun + " with numbered labels");
+        Misfit(sight.line,
+               "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun + " with numbered labels");
       } else if (same.size() <= 2 && label.number != static_cast<int>(same.size())) {
         Misfit(sight.line, std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(same.size()) +
                                " of its kind" + begun);
@@ -253,9 +254,9 @@ RunReduction ReduceRun(const RunInput& run) {
         setup.pairSpreadMm = (first - second) * 1000.0;
       }
       if (chainHeight && !chainName.empty() && setup.backName != chainName) {
-        result.warnings.push_back({run.sights[draft.backs.front()].line,
-                                   "back sight on " + setup.backName + ", but the run's last point is " + chainName +
-                                       ": no heights from here on"});
+        result.warnings.push_back({run.sights[draft.backs.front()].line, "back sight on " + setup.backName +
+                                                                             ", but the run's last point is " +
+                                                                             chainName + ": no heights from here on"});
         chainHeight.reset();
       }
       if (chainHeight) {

@@ -28,17 +28,17 @@ namespace Levelview {
 
 // One sight as the file gives it.
 struct SightInput {
-  std::int32_t line = 0;  // file line, first line 1
-  std::string name;       // point name, trailing spaces trimmed
-  std::string label;      // label text as in the file (spaces around it are ignored)
+  std::int32_t line = 0;           // file line, first line 1
+  std::string name;                // point name, trailing spaces trimmed
+  std::string label;               // label text as in the file (spaces around it are ignored)
   std::optional<double> reading;   // value A, metres
   std::optional<double> distance;  // value B, metres
 };
 
 // One run: its starting point and its sights in file order.
 struct RunInput {
-  std::int32_t startLine = 0;  // line of the run start (0: none)
-  std::string startName;       // empty: the first back sight's point starts the run
+  std::int32_t startLine = 0;         // line of the run start (0: none)
+  std::string startName;              // empty: the first back sight's point starts the run
   std::optional<double> startHeight;  // none: the run is reduced from 0
   bool pairedFlag = false;            // the plug-in's paired-procedure flag for the run
   std::vector<SightInput> sights;
@@ -57,10 +57,10 @@ enum class SightRole { kBack, kFore, kIntermediate, kOther };
 // The result for one sight, in the order of RunInput::sights.
 struct SightResult {
   SightRole role = SightRole::kOther;
-  std::optional<double> height;       // metres; none when it cannot be reduced
-  std::optional<std::size_t> setup;   // index into RunReduction::setups
-  std::optional<double> alongRun;     // metres from the run's start, for a profile
-  bool changePoint = false;           // the fore point of a set-up that is not the run's last
+  std::optional<double> height;      // metres; none when it cannot be reduced
+  std::optional<std::size_t> setup;  // index into RunReduction::setups
+  std::optional<double> alongRun;    // metres from the run's start, for a profile
+  bool changePoint = false;          // the fore point of a set-up that is not the run's last
 };
 
 struct SetupResult {
@@ -86,11 +86,11 @@ struct SetupResult {
 enum class Procedure { kNone, kSingle, kPaired, kMixed };
 
 struct RunReduction {
-  double startHeight = 0;             // the given start height, or 0
-  bool startHeightAssumed = false;    // no start height given: reduced from 0
+  double startHeight = 0;                  // the given start height, or 0
+  bool startHeightAssumed = false;         // no start height given: reduced from 0
   Procedure procedure = Procedure::kNone;  // decided by the labels
-  bool flagDisagrees = false;         // the plug-in's paired flag says otherwise
-  bool complete = false;              // every set-up reduced and at least one
+  bool flagDisagrees = false;              // the plug-in's paired flag says otherwise
+  bool complete = false;                   // every set-up reduced and at least one
   std::vector<SightResult> sights;
   std::vector<SetupResult> setups;
   std::vector<ReductionWarning> warnings;  // in line order

@@ -27,9 +27,9 @@ struct CheckSettings {
 enum class KnownSource { kNone, kKnownHeights, kLoop };
 
 struct SetupCheck {
-  std::optional<double> imbalance;              // back - fore distance, metres
-  std::optional<double> accumulatedImbalance;   // sum of imbalances up to this set-up
-  bool imbalanceExceeded = false;               // |imbalance| > CheckSettings::maxImbalance
+  std::optional<double> imbalance;             // back - fore distance, metres
+  std::optional<double> accumulatedImbalance;  // sum of imbalances up to this set-up
+  bool imbalanceExceeded = false;              // |imbalance| > CheckSettings::maxImbalance
 };
 
 struct RunChecks {
@@ -39,12 +39,12 @@ struct RunChecks {
   // and their difference, which must equal closingHeight - startHeight.
   double sumBack = 0;
   double sumFore = 0;
-  double riseMinusFall = 0;  // sumBack - sumFore
+  double riseMinusFall = 0;            // sumBack - sumFore
   std::optional<double> heightChange;  // closingHeight - startHeight (complete runs)
   // Sum of the set-ups' mean back and mean fore distances, metres; none when
   // a set-up lacks a distance or the run is not complete.
   std::optional<double> distance;
-  std::vector<SetupCheck> setupChecks;  // one per RunReduction::setups
+  std::vector<SetupCheck> setupChecks;         // one per RunReduction::setups
   std::optional<double> accumulatedImbalance;  // over the whole run
   std::size_t imbalancesExceeded = 0;
   // The run's last fore point and its reduced height (complete runs only).
@@ -52,7 +52,7 @@ struct RunChecks {
   std::optional<double> closingHeight;
   std::optional<double> knownHeight;
   KnownSource knownSource = KnownSource::kNone;
-  std::string knownFrom;  // KnownHeight::source, or "run start" for a loop
+  std::string knownFrom;             // KnownHeight::source, or "run start" for a loop
   std::optional<double> misclosure;  // closingHeight - knownHeight, metres
   std::optional<double> allowed;     // metres
   std::optional<bool> withinTolerance;
