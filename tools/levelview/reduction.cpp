@@ -167,33 +167,86 @@ class Grouper {
 
   void Close() { open_ = nullptr; }
 
-  // Only the last draft is ever open, and a new one is added only when none
-  // is, so open_ never outlives a reallocation of drafts_.
-
   const RunInput& run_;
   RunReduction& result_;
   std::vector<SetupDraft> drafts_;
+  // The set-up being gathered. Only the last draft is ever open, and a new
+  // one is added only when none is, so it never outlives a reallocation.
   SetupDraft* open_ = nullptr;
 };
 
-std::optional<double> MeanReading(const RunInput& run, const std::vector<std::size_t>& sights) {
+// The set-up's sights in file order.
+std::vector<std::size_t> SightsOf(const SetupDraft& draft) {
+  std::vector<std::size_t> all = draft.backs;
+  all.insert(all.end(), draft.fores.begin(), draft.fores.end());
+  all.insert(all.end(), draft.middles.begin(), draft.middles.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+// The mean of one field (reading or distance) over some sights; none when a
+// sight lacks it.
+std::optional<double> Mean(const RunInput& run, const std::vector<std::size_t>& sights,
+                           std::optional<double> SightInput::*field) {
   if (sights.empty()) return std::nullopt;
   double sum = 0;
   for (std::size_t i : sights) {
-    if (!run.sights[i].reading) return std::nullopt;
-    sum += *run.sights[i].reading;
+    const std::optional<double>& value = run.sights[i].*field;
+    if (!value) return std::nullopt;
+    sum += *value;
   }
   return sum / static_cast<double>(sights.size());
 }
 
-std::optional<double> MeanDistance(const RunInput& run, const std::vector<std::size_t>& sights) {
-  if (sights.empty()) return std::nullopt;
-  double sum = 0;
-  for (std::size_t i : sights) {
-    if (!run.sights[i].distance) return std::nullopt;
-    sum += *run.sights[i].distance;
+// A set-up's lines, points, means and pair spread; its heights come from the
+// chain of set-ups before it.
+SetupResult Measure(const RunInput& run, const SetupDraft& draft) {
+  SetupResult setup;
+  setup.paired = draft.paired;
+  const std::vector<std::size_t> all = SightsOf(draft);
+  setup.firstLine = run.sights[all.front()].line;
+  setup.lastLine = run.sights[all.back()].line;
+  if (!draft.backs.empty()) setup.backName = run.sights[draft.backs.front()].name;
+  if (!draft.fores.empty()) setup.foreName = run.sights[draft.fores.front()].name;
+  if (!draft.fits) return setup;
+  setup.meanBack = Mean(run, draft.backs, &SightInput::reading);
+  setup.meanFore = Mean(run, draft.fores, &SightInput::reading);
+  setup.backDistance = Mean(run, draft.backs, &SightInput::distance);
+  setup.foreDistance = Mean(run, draft.fores, &SightInput::distance);
+  if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
+  if (draft.paired) {
+    const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
+    const double first = reading(draft.backs[0]) - reading(draft.fores[0]);
+    const double second = reading(draft.backs[1]) - reading(draft.fores[1]);
+    setup.pairSpreadMm = (first - second) * 1000.0;
   }
-  return sum / static_cast<double>(sights.size());
+  return setup;
+}
+
+// Gives the set-up's sights their heights and places along the run, the
+// back point standing at `along`; returns the fore point's place.
+std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, const SetupResult& setup,
+                                  std::optional<double> along, bool lastSetup, RunReduction& result) {
+  const auto plus = [](const std::optional<double>& a, const std::optional<double>& b) {
+    return a && b ? std::optional<double>(*a + *b) : std::nullopt;
+  };
+  const std::optional<double> instrument = plus(along, setup.backDistance);
+  const std::optional<double> foreAlong = plus(instrument, setup.foreDistance);
+  for (std::size_t i : draft.backs) {
+    result.sights[i].height = setup.backHeight;
+    result.sights[i].alongRun = along;
+  }
+  for (std::size_t i : draft.fores) {
+    result.sights[i].height = setup.foreHeight;
+    result.sights[i].alongRun = foreAlong;
+    result.sights[i].changePoint = !lastSetup;
+  }
+  for (std::size_t i : draft.middles) {
+    const SightInput& sight = run.sights[i];
+    if (setup.collimation && sight.reading) result.sights[i].height = *setup.collimation - *sight.reading;
+    result.sights[i].alongRun = plus(instrument, sight.distance);
+  }
+  return foreAlong;
 }
 
 }  // namespace
@@ -217,79 +270,36 @@ RunReduction ReduceRun(const RunInput& run) {
   result.sights.resize(run.sights.size());
   result.startHeightAssumed = !run.startHeight;
   result.startHeight = run.startHeight.value_or(0.0);
+  const std::vector<SetupDraft> drafts = Grouper(run, result).Group();
 
-  std::vector<SetupDraft> drafts = Grouper(run, result).Group();
-
+  // The chain of heights: the point the next set-up starts from.
   std::string chainName = run.startName;
   std::optional<double> chainHeight = result.startHeight;
   std::optional<double> along = 0.0;
   bool anyPaired = false;
   bool anySingle = false;
-  bool allReduced = !drafts.empty();
+  result.complete = !drafts.empty();
   for (std::size_t s = 0; s < drafts.size(); ++s) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
-    SetupResult setup;
-    setup.paired = draft.paired;
-    std::vector<std::size_t> all = draft.backs;
-    all.insert(all.end(), draft.fores.begin(), draft.fores.end());
-    all.insert(all.end(), draft.middles.begin(), draft.middles.end());
-    std::sort(all.begin(), all.end());
-    setup.firstLine = run.sights[all.front()].line;
-    setup.lastLine = run.sights[all.back()].line;
-    if (!draft.backs.empty()) setup.backName = run.sights[draft.backs.front()].name;
-    if (!draft.fores.empty()) setup.foreName = run.sights[draft.fores.front()].name;
-    for (std::size_t i : all) result.sights[i].setup = s;
-
-    if (draft.fits) {
-      setup.meanBack = MeanReading(run, draft.backs);
-      setup.meanFore = MeanReading(run, draft.fores);
-      setup.backDistance = MeanDistance(run, draft.backs);
-      setup.foreDistance = MeanDistance(run, draft.fores);
-      if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
-      if (draft.paired) {
-        const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
-        const double first = reading(draft.backs[0]) - reading(draft.fores[0]);
-        const double second = reading(draft.backs[1]) - reading(draft.fores[1]);
-        setup.pairSpreadMm = (first - second) * 1000.0;
-      }
-      if (chainHeight && !chainName.empty() && setup.backName != chainName) {
-        result.warnings.push_back({run.sights[draft.backs.front()].line, "back sight on " + setup.backName +
-                                                                             ", but the run's last point is " +
-                                                                             chainName + ": no heights from here on"});
-        chainHeight.reset();
-      }
-      if (chainHeight) {
-        setup.reduced = true;
-        setup.backHeight = chainHeight;
-        setup.collimation = *chainHeight + *setup.meanBack;
-        setup.foreHeight = *setup.collimation - *setup.meanFore;
-      }
+    SetupResult setup = Measure(run, draft);
+    if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
+      result.warnings.push_back({run.sights[draft.backs.front()].line, "back sight on " + setup.backName +
+                                                                           ", but the run's last point is " +
+                                                                           chainName + ": no heights from here on"});
+      chainHeight.reset();
+    }
+    if (draft.fits && chainHeight) {
+      setup.reduced = true;
+      setup.backHeight = chainHeight;
+      setup.collimation = *chainHeight + *setup.meanBack;
+      setup.foreHeight = *setup.collimation - *setup.meanFore;
     }
     chainHeight = setup.foreHeight;
     chainName = setup.foreName;
-    allReduced = allReduced && setup.reduced;
-
-    const std::optional<double> instrument =
-        along && setup.backDistance ? std::optional<double>(*along + *setup.backDistance) : std::nullopt;
-    for (std::size_t i : draft.backs) {
-      result.sights[i].height = setup.backHeight;
-      result.sights[i].alongRun = along;
-    }
-    const bool last = s + 1 == drafts.size();
-    const std::optional<double> foreAlong =
-        instrument && setup.foreDistance ? std::optional<double>(*instrument + *setup.foreDistance) : std::nullopt;
-    for (std::size_t i : draft.fores) {
-      result.sights[i].height = setup.foreHeight;
-      result.sights[i].alongRun = foreAlong;
-      result.sights[i].changePoint = !last;
-    }
-    for (std::size_t i : draft.middles) {
-      const SightInput& sight = run.sights[i];
-      if (setup.collimation && sight.reading) result.sights[i].height = *setup.collimation - *sight.reading;
-      if (instrument && sight.distance) result.sights[i].alongRun = *instrument + *sight.distance;
-    }
-    along = foreAlong;
+    result.complete = result.complete && setup.reduced;
+    for (std::size_t i : SightsOf(draft)) result.sights[i].setup = s;
+    along = PlaceSights(run, draft, setup, along, s + 1 == drafts.size(), result);
     result.setups.push_back(std::move(setup));
   }
 
@@ -299,7 +309,6 @@ RunReduction ReduceRun(const RunInput& run) {
     result.procedure = anyPaired ? Procedure::kPaired : Procedure::kSingle;
     result.flagDisagrees = anyPaired != run.pairedFlag;
   }
-  result.complete = allReduced;
   std::stable_sort(result.warnings.begin(), result.warnings.end(),
                    [](const ReductionWarning& a, const ReductionWarning& b) { return a.line < b.line; });
   return result;
