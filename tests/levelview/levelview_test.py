@@ -28,7 +28,7 @@ import unittest
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 GOLDEN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
-EXAMPLES = ["plain-run", "paired-bffb", "crlf-ctrl-z"]
+EXAMPLES = ["plain-run", "paired-bffb", "closed-loop", "fails-tolerance", "crlf-ctrl-z"]
 FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
 
 LEVELVIEW = None

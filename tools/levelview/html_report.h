@@ -1,0 +1,45 @@
+// The HTML report: one self-contained page (inline CSS and SVG, nothing
+// fetched, no script) that shows per run its summary, the heights of its
+// points, its set-ups, a height profile and its warnings with their lines.
+//
+// The page can be written whole with HtmlReport, or piece by piece as runs
+// become ready: HtmlReportBegin, HtmlReportRun for each run, HtmlReportEnd.
+// All texts are UTF-8 and are escaped here.
+#ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
+#define TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
+
+#include <string>
+#include <vector>
+
+#include "tools/levelview/reduction.h"
+#include "tools/levelview/run_checks.h"
+
+namespace Levelview {
+
+struct ReportRun {
+  std::string file;  // the level file, as given on the command line
+  std::string name;  // the run's name ("" for points before the first run name)
+  RunInput input;    // the reduction's input, texts in UTF-8
+  RunReduction reduction;
+  RunChecks checks;
+  CheckSettings settings;  // for the tolerance and imbalance limit shown
+  // Warnings about the run's lines besides the reduction's own (for example
+  // from reading the file); shown with them, in line order.
+  std::vector<ReductionWarning> otherWarnings;
+};
+
+// The page's start: document head with its style, and a heading `title`.
+std::string HtmlReportBegin(const std::string& title);
+
+// One run's section. `number` is the run's number as the other formats show it.
+std::string HtmlReportRun(const ReportRun& run, std::size_t number);
+
+// The page's end.
+std::string HtmlReportEnd();
+
+// The whole page for `runs`, numbered from 1 within each file.
+std::string HtmlReport(const std::string& title, const std::vector<ReportRun>& runs);
+
+}  // namespace Levelview
+
+#endif

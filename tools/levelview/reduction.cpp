@@ -1,0 +1,317 @@
+#include "tools/levelview/reduction.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace Levelview {
+namespace {
+
+using Role = SightRole;
+
+struct Label {
+  Role role = Role::kOther;
+  int number = 0;  // 1 or 2 for BS1, FS2, ...; 0 when unnumbered
+};
+
+std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+Label ClassifyLabel(std::string_view text) {
+  text = TrimSpaces(text);
+  struct Stem {
+    std::string_view text;
+    Role role;
+  };
+  static constexpr Stem kStems[] = {
+      {"BS", Role::kBack}, {"FS", Role::kFore}, {"IS", Role::kIntermediate}, {"FIX", Role::kIntermediate}};
+  for (const Stem& stem : kStems) {
+    if (text.substr(0, stem.text.size()) != stem.text) continue;
+    const std::string_view rest = text.substr(stem.text.size());
+    if (rest.empty()) return {stem.role, 0};
+    if (rest == "1" || rest == "2") return {stem.role, rest[0] - '0'};
+  }
+  return {};
+}
+
+const char* RoleName(Role role) {
+  switch (role) {
+    case Role::kBack:
+      return "back sight";
+    case Role::kFore:
+      return "fore sight";
+    default:
+      return "intermediate sight";
+  }
+}
+
+// A set-up as its sights are gathered, before its heights are known.
+struct SetupDraft {
+  bool paired = false;
+  std::vector<std::size_t> backs;  // indices into RunInput::sights
+  std::vector<std::size_t> fores;
+  std::vector<std::size_t> middles;
+  std::string order;  // 'B' and 'F' in reading order
+  bool fits = true;
+};
+
+class Grouper {
+ public:
+  explicit Grouper(const RunInput& run, RunReduction& result) : run_(run), result_(result) {}
+
+  std::vector<SetupDraft> Group() {
+    for (std::size_t i = 0; i < run_.sights.size(); ++i) Add(i);
+    if (open_) {
+      const SetupDraft& draft = *open_;
+      Misfit(Sight(FirstOf(draft)).line,
+             draft.paired ? "set-up begun here is incomplete: " + std::to_string(draft.backs.size()) + " back and " +
+                                std::to_string(draft.fores.size()) + " fore readings"
+                          : std::string("set-up begun here has no fore sight"));
+      Close();
+    }
+    return std::move(drafts_);
+  }
+
+ private:
+  const SightInput& Sight(std::size_t index) const { return run_.sights[index]; }
+
+  static std::size_t FirstOf(const SetupDraft& draft) {
+    std::size_t first = draft.backs.empty() ? draft.fores.front() : draft.backs.front();
+    if (!draft.fores.empty()) first = std::min(first, draft.fores.front());
+    return first;
+  }
+
+  void Warn(std::int32_t line, std::string text) { result_.warnings.push_back({line, std::move(text)}); }
+
+  // The open set-up does not fit the rules: it will not be reduced.
+  void Misfit(std::int32_t line, std::string text) {
+    open_->fits = false;
+    Warn(line, std::move(text) + "; the set-up is not reduced");
+  }
+
+  void Add(std::size_t index) {
+    const SightInput& sight = Sight(index);
+    const Label label = ClassifyLabel(sight.label);
+    result_.sights[index].role = label.role;
+    switch (label.role) {
+      case Role::kOther:
+        Warn(sight.line, "label '" + std::string(TrimSpaces(sight.label)) +
+                             "' is not a back, fore, intermediate or fixed sight: no height");
+        return;
+      case Role::kIntermediate:
+        if (!open_) {
+          Warn(sight.line, "intermediate sight on " + sight.name + " with no back sight before it: no height");
+          return;
+        }
+        if (!sight.reading) Warn(sight.line, "intermediate sight on " + sight.name + " has no reading: no height");
+        open_->middles.push_back(index);
+        return;
+      case Role::kBack:
+      case Role::kFore:
+        break;
+    }
+    const bool back = label.role == Role::kBack;
+    if (!open_) {
+      if (!back && label.number == 0) {
+        Warn(sight.line, "fore sight on " + sight.name + " with no back sight before it: no height");
+        return;
+      }
+      drafts_.emplace_back();
+      open_ = &drafts_.back();
+      open_->paired = label.number != 0;
+    }
+    SetupDraft& draft = *open_;
+    const std::string begun = " in the set-up begun at line " + std::to_string(Sight(FirstOrSelf(index)).line);
+    std::vector<std::size_t>& same = back ? draft.backs : draft.fores;
+    if (!same.empty() && Sight(same.front()).name != sight.name) {
+      Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + ", but the set-up's " +
+                             (back ? "back" : "fore") + " point is " + Sight(same.front()).name);
+    }
+    same.push_back(index);
+    draft.order += back ? 'B' : 'F';
+    if (!sight.reading) Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + " has no reading");
+    if (!sight.distance) {
+      Warn(sight.line, std::string(RoleName(label.role)) + " on " + sight.name +
+                           " has no distance: the set-up's distances are unknown");
+    }
+    if (draft.paired) {
+      if (label.number == 0) {
+        Misfit(sight.line,
+               "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun + " with numbered labels");
+      } else if (same.size() <= 2 && label.number != static_cast<int>(same.size())) {
+        Misfit(sight.line, std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(same.size()) +
+                               " of its kind" + begun);
+      }
+      if (same.size() == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun);
+      if (draft.backs.size() >= 2 && draft.fores.size() >= 2) {
+        if (draft.order == "FBFB") Misfit(sight.line, "readings in the order FBFB" + begun);
+        Close();
+      }
+      return;
+    }
+    if (label.number != 0) {
+      Misfit(sight.line, "numbered label " + std::string(TrimSpaces(sight.label)) + begun + " with unnumbered labels");
+    } else if (back && draft.backs.size() == 2) {
+      Misfit(sight.line, "second back sight" + begun);
+    }
+    if (!back) Close();
+  }
+
+  // The first sight of the open set-up, or `index` when it opens one.
+  std::size_t FirstOrSelf(std::size_t index) const {
+    if (open_->backs.empty() && open_->fores.empty()) return index;
+    return FirstOf(*open_);
+  }
+
+  void Close() { open_ = nullptr; }
+
+  const RunInput& run_;
+  RunReduction& result_;
+  std::vector<SetupDraft> drafts_;
+  // The set-up being gathered. Only the last draft is ever open, and a new
+  // one is added only when none is, so it never outlives a reallocation.
+  SetupDraft* open_ = nullptr;
+};
+
+// The set-up's sights in file order.
+std::vector<std::size_t> SightsOf(const SetupDraft& draft) {
+  std::vector<std::size_t> all = draft.backs;
+  all.insert(all.end(), draft.fores.begin(), draft.fores.end());
+  all.insert(all.end(), draft.middles.begin(), draft.middles.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+// The mean of one field (reading or distance) over some sights; none when a
+// sight lacks it.
+std::optional<double> Mean(const RunInput& run, const std::vector<std::size_t>& sights,
+                           std::optional<double> SightInput::*field) {
+  if (sights.empty()) return std::nullopt;
+  double sum = 0;
+  for (std::size_t i : sights) {
+    const std::optional<double>& value = run.sights[i].*field;
+    if (!value) return std::nullopt;
+    sum += *value;
+  }
+  return sum / static_cast<double>(sights.size());
+}
+
+// A set-up's lines, points, means and pair spread; its heights come from the
+// chain of set-ups before it.
+SetupResult Measure(const RunInput& run, const SetupDraft& draft) {
+  SetupResult setup;
+  setup.paired = draft.paired;
+  const std::vector<std::size_t> all = SightsOf(draft);
+  setup.firstLine = run.sights[all.front()].line;
+  setup.lastLine = run.sights[all.back()].line;
+  if (!draft.backs.empty()) setup.backName = run.sights[draft.backs.front()].name;
+  if (!draft.fores.empty()) setup.foreName = run.sights[draft.fores.front()].name;
+  if (!draft.fits) return setup;
+  setup.meanBack = Mean(run, draft.backs, &SightInput::reading);
+  setup.meanFore = Mean(run, draft.fores, &SightInput::reading);
+  setup.backDistance = Mean(run, draft.backs, &SightInput::distance);
+  setup.foreDistance = Mean(run, draft.fores, &SightInput::distance);
+  if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
+  if (draft.paired) {
+    const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
+    const double first = reading(draft.backs[0]) - reading(draft.fores[0]);
+    const double second = reading(draft.backs[1]) - reading(draft.fores[1]);
+    setup.pairSpreadMm = (first - second) * 1000.0;
+  }
+  return setup;
+}
+
+// Gives the set-up's sights their heights and places along the run, the
+// back point standing at `along`; returns the fore point's place.
+std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, const SetupResult& setup,
+                                  std::optional<double> along, bool lastSetup, RunReduction& result) {
+  const auto plus = [](const std::optional<double>& a, const std::optional<double>& b) {
+    return a && b ? std::optional<double>(*a + *b) : std::nullopt;
+  };
+  const std::optional<double> instrument = plus(along, setup.backDistance);
+  const std::optional<double> foreAlong = plus(instrument, setup.foreDistance);
+  for (std::size_t i : draft.backs) {
+    result.sights[i].height = setup.backHeight;
+    result.sights[i].alongRun = along;
+  }
+  for (std::size_t i : draft.fores) {
+    result.sights[i].height = setup.foreHeight;
+    result.sights[i].alongRun = foreAlong;
+    result.sights[i].changePoint = !lastSetup;
+  }
+  for (std::size_t i : draft.middles) {
+    const SightInput& sight = run.sights[i];
+    if (setup.collimation && sight.reading) result.sights[i].height = *setup.collimation - *sight.reading;
+    result.sights[i].alongRun = plus(instrument, sight.distance);
+  }
+  return foreAlong;
+}
+
+}  // namespace
+
+const char* ProcedureName(Procedure procedure) {
+  switch (procedure) {
+    case Procedure::kSingle:
+      return "single";
+    case Procedure::kPaired:
+      return "paired";
+    case Procedure::kMixed:
+      return "mixed";
+    case Procedure::kNone:
+      break;
+  }
+  return "none";
+}
+
+RunReduction ReduceRun(const RunInput& run) {
+  RunReduction result;
+  result.sights.resize(run.sights.size());
+  result.startHeightAssumed = !run.startHeight;
+  result.startHeight = run.startHeight.value_or(0.0);
+  const std::vector<SetupDraft> drafts = Grouper(run, result).Group();
+
+  // The chain of heights: the point the next set-up starts from.
+  std::string chainName = run.startName;
+  std::optional<double> chainHeight = result.startHeight;
+  std::optional<double> along = 0.0;
+  bool anyPaired = false;
+  bool anySingle = false;
+  result.complete = !drafts.empty();
+  for (std::size_t s = 0; s < drafts.size(); ++s) {
+    const SetupDraft& draft = drafts[s];
+    (draft.paired ? anyPaired : anySingle) = true;
+    SetupResult setup = Measure(run, draft);
+    if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
+      result.warnings.push_back({run.sights[draft.backs.front()].line, "back sight on " + setup.backName +
+                                                                           ", but the run's last point is " +
+                                                                           chainName + ": no heights from here on"});
+      chainHeight.reset();
+    }
+    if (draft.fits && chainHeight) {
+      setup.reduced = true;
+      setup.backHeight = chainHeight;
+      setup.collimation = *chainHeight + *setup.meanBack;
+      setup.foreHeight = *setup.collimation - *setup.meanFore;
+    }
+    chainHeight = setup.foreHeight;
+    chainName = setup.foreName;
+    result.complete = result.complete && setup.reduced;
+    for (std::size_t i : SightsOf(draft)) result.sights[i].setup = s;
+    along = PlaceSights(run, draft, setup, along, s + 1 == drafts.size(), result);
+    result.setups.push_back(std::move(setup));
+  }
+
+  if (anyPaired && anySingle) {
+    result.procedure = Procedure::kMixed;
+  } else if (anyPaired || anySingle) {
+    result.procedure = anyPaired ? Procedure::kPaired : Procedure::kSingle;
+    result.flagDisagrees = anyPaired != run.pairedFlag;
+  }
+  std::stable_sort(result.warnings.begin(), result.warnings.end(),
+                   [](const ReductionWarning& a, const ReductionWarning& b) { return a.line < b.line; });
+  return result;
+}
+
+}  // namespace Levelview
