@@ -40,8 +40,10 @@ LoadedPlugin::LoadedPlugin() : handle_(::LoadLibraryW(PluginFile().c_str())) {
     std::abort();
   }
   create_ = reinterpret_cast<Plugin::IVelkBasedMIP* (*)()>(reinterpret_cast<void*>(create));
-  free_ = &::SysFreeString;
-  length_ = &::SysStringLen;
+  // OleAut32's functions are WINAPI (__stdcall on x86); these plain
+  // functions call them.
+  free_ = [](BSTR text) { ::SysFreeString(text); };
+  length_ = [](BSTR text) -> std::uint32_t { return ::SysStringLen(text); };
 }
 
 LoadedPlugin::~LoadedPlugin() { ::FreeLibrary(static_cast<HMODULE>(handle_)); }
