@@ -204,19 +204,22 @@ class IFileImportPlugin : public IPlugin {
   /// different threads need different sinks. [any thread]
   ///
   /// An exception that leaves the sink:
-  /// - Linux, and the 64-bit Windows DLL with a sink built by MinGW's g++ or
-  ///   by Microsoft's compiler: passes through to the caller of Import; no
-  ///   further sink call follows, and the import's buffers are freed on the
-  ///   way (nothing is left behind).
-  /// - Windows, a structured exception or a throw of Microsoft's C++ runtime
-  ///   (both architectures): reaches the host's handler, but the import's
-  ///   own clean-ups do not run on the way. The file is closed already;
-  ///   the import's buffers (the file's text, about its size, and a few
-  ///   small strings) stay allocated for the life of the process.
+  /// - Linux, and the 64-bit Windows DLL with a sink built by MinGW's g++:
+  ///   a C++ exception passes through to the caller of Import. No further
+  ///   sink call follows, and the import frees everything on the way out
+  ///   (a thousand interrupted imports leave the heap as it was).
+  /// - Windows, both DLLs: a structured exception, which is what a throw of
+  ///   Microsoft's C++ compiler raises (code 0xE06D7363), reaches the host's
+  ///   handler, and no further sink call follows. The file is closed
+  ///   already and may be deleted at once, but the import's clean-ups do
+  ///   not run on the way: each such import leaves what it held at that
+  ///   moment allocated for the life of the process, its text buffer (the
+  ///   file's size plus one byte) and any text of it longer than 15
+  ///   characters (such as a long job name).
   /// - The 32-bit Windows DLL with a sink built by MinGW's g++: a C++
   ///   exception cannot cross the DLL and ends the process.
-  /// A host must therefore not let exceptions out of its sink where they do
-  /// not pass through; it stops an import by answering false from
+  /// So a host must not let exceptions out of its sink where they do not
+  /// pass through cleanly; it stops an import by answering false from
   /// ContinueImport.
   virtual void Import(LevelFilePath path, ILevelDataSink* sink) = 0;
   /// True when the NUL-terminated text (usually the file's first line) has

@@ -464,7 +464,7 @@ void ExceptionFromTheSink(CreatePluginFunction create) {
   const SIZE_T after = HeapBytesInUse();
   Expect(allCaught, "every exception reaches the host's handler");
   Expect(DeleteFileW(path) != 0, "the file can be deleted after 1000 interrupted imports");
-  ReportBytes("heap left by 1000 interrupted imports of a 1 KB file",
+  ReportBytes("heap left by 1000 interrupted imports of the 864-byte survey",
               static_cast<long>(after) - static_cast<long>(before));
   CALL("Release", plugin->Release());
 }
