@@ -87,14 +87,14 @@ BSTR CImportPluginImpl::GetTextC(void* /*ignored1*/, void* /*ignored2*/) { retur
 void* CImportPluginImpl::DeleteThis(std::uint32_t flags) {
   // The object owns nothing but its memory, so destroying it without the
   // free (flag 0) is the destructor alone. The address goes back as a
-  // number: the pointer itself is no longer valid afterwards.
+  // number: the caller may compare it, never use it to reach the object.
   const auto address = reinterpret_cast<std::uintptr_t>(this);
   if ((flags & kFreeMemory) != 0) {
     delete this;
   } else {
     this->~CImportPluginImpl();
   }
-  return reinterpret_cast<void*>(address);
+  return reinterpret_cast<void*>(address);  // NOLINT(clang-analyzer-cplusplus.NewDelete): only the address
 }
 
 static_assert(sizeof(CImportPluginImpl) == 2 * sizeof(void*), "the object holds its table and its count, nothing else");
