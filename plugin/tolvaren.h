@@ -195,9 +195,10 @@ class IFileImportPlugin : public IPlugin {
   /// [any thread]
   virtual BSTR GetFormatName() = 0;
   /// Reads the file at `path` into `sink` before returning, calling the sink
-  /// only on this thread. A file that cannot be read (a missing file, a
-  /// directory; on Windows also anything that is not a disk file, such as
-  /// NUL, CON or a pipe), a null path or a null sink: no sink call at all.
+  /// only on this thread. A file that cannot be read (missing, or anything
+  /// but a regular file: a directory, FIFO, socket or device; on Windows
+  /// anything but a disk file, such as NUL, CON or a pipe), a null path or a
+  /// null sink: no sink call at all, and no wait.
   /// The file is read whole and closed before the first sink call, so the
   /// plug-in holds no handle of the operating system while the sink runs.
   /// The object keeps nothing from one import to the next; imports on
