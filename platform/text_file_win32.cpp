@@ -12,6 +12,14 @@ TextFile::TextFile(LevelFilePath path) : handle_(INVALID_HANDLE_VALUE) {
   // fails here like a missing file.
   handle_ = ::CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // Only a disk file is read. A device (NUL, CON, a serial port) or a pipe
+  // opens too, but reading it could wait for ever or never end; it counts as
+  // a file that cannot be opened. Opening a pipe's client end does not wait:
+  // it fails at once when no instance of the pipe is free.
+  if (handle_ != INVALID_HANDLE_VALUE && ::GetFileType(handle_) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
 }
 
 TextFile::~TextFile() {

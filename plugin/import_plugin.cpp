@@ -1,5 +1,6 @@
 #include "plugin/import_plugin.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -92,5 +93,18 @@ std::int32_t CImportPluginImpl::QueryValueD(void* /*ignored*/) { return -1; }
 bool CImportPluginImpl::QueryFlagA(void* /*ignored*/) { return false; }
 BSTR CImportPluginImpl::GetTextB(void* /*ignored*/) { return NewHostString(kEmptyText); }
 BSTR CImportPluginImpl::GetTextC(void* /*ignored1*/, void* /*ignored2*/) { return NewHostString(kEmptyText); }
+
+void* CImportPluginImpl::DeleteThis(std::uint32_t flags) {
+  // The object owns nothing but its memory, so destroying it without the
+  // free (flag 0) is the destructor alone. The address goes back as a
+  // number: the caller may compare it, never use it to reach the object.
+  const auto address = reinterpret_cast<std::uintptr_t>(this);
+  if ((flags & kFreeMemory) != 0) {
+    delete this;
+  } else {
+    this->~CImportPluginImpl();
+  }
+  return reinterpret_cast<void*>(address);  // NOLINT(clang-analyzer-cplusplus.NewDelete): only the address
+}
 
 static_assert(sizeof(CImportPluginImpl) == 2 * sizeof(void*), "the object holds its table and its count, nothing else");

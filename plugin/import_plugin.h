@@ -32,10 +32,11 @@ class CImportPluginImpl final : public Plugin::CPluginImpl<Plugin::IVelkBasedMIP
   bool QueryFlagA(void* ignored) override;
   BSTR GetTextB(void* ignored) override;
   BSTR GetTextC(void* ignored1, void* ignored2) override;
+  void* DeleteThis(std::uint32_t flags) override;
 
  private:
   CImportPluginImpl() = default;
-  ~CImportPluginImpl() override = default;
+  ~CImportPluginImpl() = default;
 };
 
 #endif

@@ -19,8 +19,9 @@ class CRefCountedBase {
 
 }  // namespace Detail
 
-// Implements AddRef and Release for `Interface` and adds the virtual
-// destructor, which comes after every operation of the interface's table.
+// Implements AddRef and Release for `Interface`. The last Release destroys
+// the object through the interface's DeleteThis, which the most-derived
+// class implements (it alone knows the object's type and size).
 template <class Interface, int Version>
 class CRefCountedImpl : public Interface, public Detail::CRefCountedBase<Version> {
  public:
@@ -31,13 +32,17 @@ class CRefCountedImpl : public Interface, public Detail::CRefCountedBase<Version
     // count would race with other threads' releases. acq_rel makes every
     // other thread's use of the object happen before the delete.
     if (this->m_count.fetch_sub(1, std::memory_order_acq_rel) != 1) return false;
-    delete this;
+    this->DeleteThis(kFreeMemory);
     return true;
   }
 
  protected:
+  // Bit 0 of DeleteThis's flags: free the object's memory too.
+  static constexpr std::uint32_t kFreeMemory = 1;
+
   CRefCountedImpl() = default;
-  virtual ~CRefCountedImpl() = default;
+  // Not virtual: the table holds no destructor, DeleteThis destroys.
+  ~CRefCountedImpl() = default;
 };
 
 template <class Interface>

@@ -9,8 +9,12 @@
 //
 // Rules that hold for every operation below:
 // - Tables never change: the order of the operations is the binary contract.
-// - Interfaces have no virtual destructor; the plug-in object is destroyed
-//   only by the Release that brings its count to zero.
+// - Interfaces have no virtual destructor. The plug-in object's table has
+//   exactly twenty operations on every platform; the last, DeleteThis, has
+//   the shape Microsoft's compilers give a virtual destructor, so that a
+//   host whose own header declares one still destroys the object correctly.
+//   Hosts drop references with Release, whose last call destroys the object
+//   through DeleteThis.
 // - Texts returned to the host are automation strings (BSTR), newly allocated
 //   on every call and never null; the host owns them and frees them with
 //   SysFreeString.
@@ -158,9 +162,11 @@ class IPlugin : public IRefCounted {
   /// Writes the plug-in's identifier {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}
   /// to *result and returns result. [any thread]
   /// Declared with the result pointer as an argument because that is how
-  /// Microsoft's x64 compiler calls a member function that returns a GUID:
-  /// `this` first, the result pointer second. For `GUID GetId()` MinGW's g++
-  /// would pass the two the other way round.
+  /// Microsoft's compilers call a member function declared `GUID GetId()`:
+  /// `this` first, then the result pointer (x64: RCX, RDX; x86: ECX and the
+  /// stack, which the callee clears), and the pointer comes back as the
+  /// result. For `GUID GetId()` MinGW's g++ would pass the two the other way
+  /// round.
   virtual GUID* GetId(GUID* result) = 0;
 #else
   /// The plug-in's identifier {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}.
@@ -189,10 +195,33 @@ class IFileImportPlugin : public IPlugin {
   /// [any thread]
   virtual BSTR GetFormatName() = 0;
   /// Reads the file at `path` into `sink` before returning, calling the sink
-  /// only on this thread. A file that cannot be read, a null path or a null
-  /// sink: no sink call at all. Exceptions thrown by the sink pass through.
+  /// only on this thread. A file that cannot be read (missing, or anything
+  /// but a regular file: a directory, FIFO, socket or device; on Windows
+  /// anything but a disk file, such as NUL, CON or a pipe), a null path or a
+  /// null sink: no sink call at all, and no wait.
+  /// The file is read whole and closed before the first sink call, so the
+  /// plug-in holds no handle of the operating system while the sink runs.
   /// The object keeps nothing from one import to the next; imports on
   /// different threads need different sinks. [any thread]
+  ///
+  /// An exception that leaves the sink:
+  /// - Linux, and the 64-bit Windows DLL with a sink built by MinGW's g++:
+  ///   a C++ exception passes through to the caller of Import. No further
+  ///   sink call follows, and the import frees everything on the way out
+  ///   (a thousand interrupted imports leave the heap as it was).
+  /// - Windows, both DLLs: a structured exception, which is what a throw of
+  ///   Microsoft's C++ compiler raises (code 0xE06D7363), reaches the host's
+  ///   handler, and no further sink call follows. The file is closed
+  ///   already and may be deleted at once, but the import's clean-ups do
+  ///   not run on the way: each such import leaves what it held at that
+  ///   moment allocated for the life of the process, its text buffer (the
+  ///   file's size plus one byte) and any text of it longer than 15
+  ///   characters (such as a long job name).
+  /// - The 32-bit Windows DLL with a sink built by MinGW's g++: a C++
+  ///   exception cannot cross the DLL and ends the process.
+  /// So a host must not let exceptions out of its sink where they do not
+  /// pass through cleanly; it stops an import by answering false from
+  /// ContinueImport.
   virtual void Import(LevelFilePath path, ILevelDataSink* sink) = 0;
   /// True when the NUL-terminated text (usually the file's first line) has
   /// "SDR20" at offsets 4 to 8; false for null. The second argument is
@@ -217,6 +246,16 @@ class IVelkBasedMIP : public IFileImportPlugin {
   virtual BSTR GetTextB(void* ignored) = 0;
   /// An empty string the caller frees with SysFreeString. [any thread]
   virtual BSTR GetTextC(void* ignored1, void* ignored2) = 0;
+  /// Destroys the object whatever its count, frees its memory when bit 0 of
+  /// `flags` is set (other bits are ignored), and returns the object's
+  /// former address. This is slot 19, shaped as Microsoft's compilers call
+  /// a virtual destructor: one 32-bit flag (x86: on the stack, removed by
+  /// the callee; x64: in EDX), the object's address returned. So a host
+  /// whose header declares a virtual destructor there and deletes the
+  /// object (flag 1) neither crashes nor leaks. Hosts should drop their
+  /// references with Release instead; after this call no operation may be
+  /// called, Release included. [any thread, while no other call runs]
+  virtual void* DeleteThis(std::uint32_t flags) = 0;
 
  protected:
   ~IVelkBasedMIP() = default;

@@ -32,12 +32,21 @@ for extra in "$@"; do
   dpkg -s "$extra" >/dev/null 2>&1 || need+=("$extra")
 done
 
-# Wine without its recommends: the 64-bit loader and its libraries are all
-# that console test programs need (a few dozen packages instead of ~100).
+# Both MinGW-w64 compilers (x64 and x86 DLLs), clang's linker for the test
+# host built with Microsoft's C++ ABI, and Wine without its recommends: the
+# 64-bit and 32-bit loaders and their libraries are all that console test
+# programs need.
 windows_need=()
 if [ -n "$windows" ]; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || windows_need+=(g++-mingw-w64-x86-64-posix)
+  command -v i686-w64-mingw32-g++-posix >/dev/null || windows_need+=(g++-mingw-w64-i686-posix)
+  command -v lld-link >/dev/null || windows_need+=(lld)
   [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || windows_need+=(wine64)
+  # The 32-bit loader comes from the i386 architecture's wine32 package.
+  if [ ! -x /usr/lib/wine/wine ]; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
+    windows_need+=(wine32:i386)
+  fi
 fi
 
 if [ ${#need[@]} -gt 0 ] || [ ${#windows_need[@]} -gt 0 ]; then

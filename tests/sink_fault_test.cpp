@@ -15,6 +15,8 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <malloc.h>
 #endif
 
 namespace {
@@ -31,6 +33,37 @@ std::size_t OpenDescriptors() {
   return count;
 #endif
 }
+
+// Bytes the program's heap has handed out and not taken back.
+std::size_t HeapBytesInUse() {
+#if defined(_WIN32)
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(64, heaps);
+  std::size_t total = 0;
+  for (DWORD h = 0; h < count && h < 64; ++h) {
+    HeapLock(heaps[h]);
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heaps[h], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) total += entry.cbData;
+    }
+    HeapUnlock(heaps[h]);
+  }
+  return total;
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// MinGW's x86 compiler unwinds with DWARF tables, and each module links its
+// own copy of libgcc: a C++ exception thrown here cannot pass through the
+// DLL's frames, and the program would end. Hosts must not throw from their
+// sinks there (the public header says so).
+#if defined(_WIN32) && defined(__i386__)
+#define SKIP_WHERE_EXCEPTIONS_CANNOT_CROSS_THE_DLL() \
+  GTEST_SKIP() << "a C++ exception cannot cross a MinGW x86 DLL (DWARF unwinding, a libgcc per module)"
+#else
+#define SKIP_WHERE_EXCEPTIONS_CANNOT_CROSS_THE_DLL()
+#endif
 
 std::vector<std::string> Lines(const std::string& log) {
   std::vector<std::string> lines;
@@ -52,6 +85,7 @@ constexpr char kEveryCall[] =
     "63NMTP02   1.11111    10.000IS\r\n";
 
 TEST(SinkFaults, ExceptionFromEachCallReachesTheHost) {
+  SKIP_WHERE_EXCEPTIONS_CANNOT_CROSS_THE_DLL();
   TempFolder folder;
   const PluginPath path = ToPluginPath(ToUtf16(folder.Write("level.sdr", kEveryCall)));
   PluginObject plugin(TheLibrary());
@@ -87,6 +121,27 @@ TEST(SinkFaults, ExceptionFromEachCallReachesTheHost) {
       "SetBlockNumber",      "SetSightValueA",    "SetSightValueB", "SetSightKind",  "QuerySightKind",
       "MarkBackSightLine",   "MarkForeSightLine", "EndImport"};
   EXPECT_EQ(kindsThrownFrom, everyKind);
+}
+
+// An interrupted import frees everything it allocated on the way out: a
+// thousand in a row leave the heap as it was.
+TEST(SinkFaults, InterruptedImportsLeaveNoMemoryBehind) {
+  SKIP_WHERE_EXCEPTIONS_CANNOT_CROSS_THE_DLL();
+  TempFolder folder;
+  const PluginPath path = ToPluginPath(ToUtf16(folder.Write("level.sdr", kEveryCall)));
+  PluginObject plugin(TheLibrary());
+  const auto interruptedImport = [&] {
+    RecordingSink sink;
+    sink.throwAtCall = 4;  // the second SetProgress
+    try {
+      plugin->Import(path.c_str(), &sink);
+    } catch (const SinkFault&) {
+    }
+  };
+  interruptedImport();  // the first sets up what the runtime keeps for good
+  const std::size_t before = HeapBytesInUse();
+  for (int i = 0; i < 1000; ++i) interruptedImport();
+  EXPECT_EQ(HeapBytesInUse(), before);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // declarations: the plug-in's operations are called by slot number, and the
 // sink is a bare table of 32 functions that records which slot was called.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <fstream>
@@ -44,6 +45,25 @@ TEST(TableLayout, PluginOperationsBySlot) {
   EXPECT_FALSE(Call<bool>(plugin, 1));
   EXPECT_FALSE(Call<bool>(plugin, 1));
   EXPECT_TRUE(Call<bool>(plugin, 1));
+}
+
+// Slot 19 destroys the object whatever its count and frees it for flag 1
+// (bit 0), returning its address: what a host's `delete` does when its
+// header declares a virtual destructor there. Memory in use is the same
+// after many such deletions, and the LeakSanitizer build checks the rest.
+TEST(TableLayout, SlotNineteenDeletesWithFlagOne) {
+  const auto inUse = [] { return mallinfo2().uordblks; };
+  for (const std::uint32_t flags : {1u, 3u, 0xFFFFFFFFu}) {
+    void* plugin = TheLibrary().Create();
+    Call<void>(plugin, 0);  // a second reference, which the deletion ignores
+    EXPECT_EQ(Call<void*>(plugin, 19, flags), plugin) << "flags " << flags;
+  }
+  const std::size_t before = inUse();
+  for (int i = 0; i < 10000; ++i) {
+    void* plugin = TheLibrary().Create();
+    Call<void*>(plugin, 19, std::uint32_t{1});
+  }
+  EXPECT_EQ(inUse(), before);
 }
 
 // A sink made of 32 bare functions; each records its slot number. Integer

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -79,6 +80,9 @@ TEST(ThreadedReferenceCount, LastReleaseOnAnyThreadDestroysOnce) {
 // The same reference counting, on an object that shows its destruction: the
 // destructor runs once, and finds the count at 0.
 class ICounted : public Plugin::IRefCounted {
+ public:
+  virtual void* DeleteThis(std::uint32_t flags) = 0;
+
  protected:
   ~ICounted() = default;
 };
@@ -89,12 +93,17 @@ class ObservedObject final : public Plugin::CRefCountedImpl<ICounted, 1> {
       : destructions_(destructions), countAtDestruction_(countAtDestruction) {
     AddRef();
   }
-  ~ObservedObject() override {
+  void* DeleteThis(std::uint32_t /*flags*/) override {
+    delete this;
+    return nullptr;  // Release ignores the address
+  }
+
+ private:
+  ~ObservedObject() {
     countAtDestruction_ = m_count.load();
     ++destructions_;
   }
 
- private:
   std::atomic<int>& destructions_;
   std::atomic<int>& countAtDestruction_;
 };

@@ -1,6 +1,7 @@
 // The DLL as a Windows host meets it: the tables called the way Microsoft's
-// x64 compiler calls them, the export and import tables, files that other
-// handles hold open, and a host that runs in a comma-decimal locale.
+// compilers call them (x64 and x86), the export and import tables, files that
+// other handles hold open, devices and pipes, and a host that runs in a
+// comma-decimal locale.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -22,18 +24,26 @@ namespace {
 const std::array<unsigned char, 16> kIdBytes = {0xa6, 0xd2, 0xf6, 0xfb, 0x44, 0xe6, 0xe5, 0x4a,
                                                 0xb3, 0xd2, 0x52, 0x79, 0x24, 0xe7, 0x1d, 0x95};
 
-// Slot `index` of the object's table as a plain function whose first
-// argument is the object. That is how code from Microsoft's x64 compiler
-// calls a member function: `this` in RCX, then the arguments in order; a
-// struct result goes through a pointer passed right after `this`, and the
-// function returns that pointer.
+// How code from Microsoft's compilers calls a member function, written as a
+// plain function whose first argument is the object: on x64 `this` in RCX,
+// then the arguments in order; on x86 (__thiscall) `this` in ECX, the
+// arguments on the stack, which the callee removes. A struct result goes
+// through a pointer passed right after `this`, and the function returns that
+// pointer.
+#if defined(__i386__)
+#define MEMBER_CALL __thiscall
+#else
+#define MEMBER_CALL
+#endif
+
+// Slot `index` of the object's table.
 template <class Function>
 Function Slot(void* object, std::size_t index) {
   void* const* table = *static_cast<void* const* const*>(object);
   return reinterpret_cast<Function>(table[index]);
 }
 
-TEST(MicrosoftX64Calls, GetIdTakesThisThenTheResultPointer) {
+TEST(MicrosoftCalls, GetIdTakesThisThenTheResultPointer) {
   PluginObject plugin(TheLibrary());
   struct Guarded {
     unsigned char before[16];
@@ -42,7 +52,7 @@ TEST(MicrosoftX64Calls, GetIdTakesThisThenTheResultPointer) {
   } out{};
   std::memset(&out, 0xCC, sizeof out);
 
-  using GetIdSlot = GUID* (*)(void* self, GUID* result);
+  using GetIdSlot = GUID*(MEMBER_CALL*)(void* self, GUID* result);
   GUID* const returned = Slot<GetIdSlot>(plugin.get(), 4)(plugin.get(), &out.id);
 
   EXPECT_EQ(returned, &out.id);
@@ -55,7 +65,7 @@ TEST(MicrosoftX64Calls, GetIdTakesThisThenTheResultPointer) {
   EXPECT_EQ(TheLibrary().TakeString(plugin->GetName()), u"Tolvaren");
 }
 
-TEST(MicrosoftX64Calls, GetIdAsDeclaredForMinGW) {
+TEST(MicrosoftCalls, GetIdAsDeclaredForMinGW) {
   PluginObject plugin(TheLibrary());
   GUID id{};
   EXPECT_EQ(plugin->GetId(&id), &id);
@@ -65,23 +75,57 @@ TEST(MicrosoftX64Calls, GetIdAsDeclaredForMinGW) {
 }
 
 // The slot numbers are the contract, whatever the header says.
-TEST(MicrosoftX64Calls, SlotsByNumber) {
+TEST(MicrosoftCalls, SlotsByNumber) {
   Plugin::IVelkBasedMIP* plugin = TheLibrary().Create();
   void* self = plugin;
   int dummy = 0;
-  EXPECT_EQ(Slot<void* (*)(void*, std::int32_t)>(self, 2)(self, 1), self);
-  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR (*)(void*)>(self, 3)(self)), u"Tolvaren");
-  EXPECT_EQ(Slot<std::int32_t (*)(void*)>(self, 5)(self), 1);
-  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR (*)(void*)>(self, 9)(self)), u"*.txt;*.sdr");
-  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR (*)(void*)>(self, 10)(self)), u"Tolvaren");
-  EXPECT_TRUE((Slot<bool (*)(void*, const char*, void*)>(self, 12)(self, "00NMSDR20", nullptr)));
-  EXPECT_EQ((Slot<std::int32_t (*)(void*, void*)>(self, 15)(self, &dummy)), -1);
-  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR (*)(void*, void*, void*)>(self, 18)(self, &dummy, nullptr)), u"");
-  Slot<void (*)(void*)>(self, 0)(self);
+  EXPECT_EQ((Slot<void*(MEMBER_CALL*)(void*, std::int32_t)>(self, 2)(self, 1)), self);
+  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR(MEMBER_CALL*)(void*)>(self, 3)(self)), u"Tolvaren");
+  EXPECT_EQ(Slot<std::int32_t(MEMBER_CALL*)(void*)>(self, 5)(self), 1);
+  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR(MEMBER_CALL*)(void*)>(self, 9)(self)), u"*.txt;*.sdr");
+  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR(MEMBER_CALL*)(void*)>(self, 10)(self)), u"Tolvaren");
+  EXPECT_TRUE((Slot<bool(MEMBER_CALL*)(void*, const char*, void*)>(self, 12)(self, "00NMSDR20", nullptr)));
+  EXPECT_EQ((Slot<std::int32_t(MEMBER_CALL*)(void*, void*)>(self, 15)(self, &dummy)), -1);
+  EXPECT_EQ(TheLibrary().TakeString(Slot<BSTR(MEMBER_CALL*)(void*, void*, void*)>(self, 18)(self, &dummy, nullptr)),
+            u"");
+  Slot<void(MEMBER_CALL*)(void*)>(self, 0)(self);
   // One from the factory, one from GetInterface, one from AddRef.
-  EXPECT_FALSE(Slot<bool (*)(void*)>(self, 1)(self));
-  EXPECT_FALSE(Slot<bool (*)(void*)>(self, 1)(self));
-  EXPECT_TRUE(Slot<bool (*)(void*)>(self, 1)(self));
+  EXPECT_FALSE(Slot<bool(MEMBER_CALL*)(void*)>(self, 1)(self));
+  EXPECT_FALSE(Slot<bool(MEMBER_CALL*)(void*)>(self, 1)(self));
+  EXPECT_TRUE(Slot<bool(MEMBER_CALL*)(void*)>(self, 1)(self));
+}
+
+// Slot 19 as a host's `delete` calls it when its header declares a virtual
+// destructor there: flag 1 destroys and frees the object, whatever its
+// count, and returns its address. The heap's bytes in use show the free.
+std::size_t HeapBytesInUse() {
+  HANDLE heaps[64];
+  const DWORD count = ::GetProcessHeaps(64, heaps);
+  std::size_t total = 0;
+  for (DWORD h = 0; h < count && h < 64; ++h) {
+    ::HeapLock(heaps[h]);
+    PROCESS_HEAP_ENTRY entry{};
+    while (::HeapWalk(heaps[h], &entry)) {
+      if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) total += entry.cbData;
+    }
+    ::HeapUnlock(heaps[h]);
+  }
+  return total;
+}
+
+TEST(MicrosoftCalls, SlotNineteenDeletesWithFlagOne) {
+  using DeleteSlot = void*(MEMBER_CALL*)(void* self, std::uint32_t flags);
+  for (const std::uint32_t flags : {1u, 3u, 0xFFFFFFFFu}) {
+    void* plugin = TheLibrary().Create();
+    Slot<void(MEMBER_CALL*)(void*)>(plugin, 0)(plugin);  // a second reference, which the deletion ignores
+    EXPECT_EQ(Slot<DeleteSlot>(plugin, 19)(plugin, flags), plugin) << "flags " << flags;
+  }
+  const std::size_t before = HeapBytesInUse();
+  for (int i = 0; i < 10000; ++i) {
+    void* plugin = TheLibrary().Create();
+    Slot<DeleteSlot>(plugin, 19)(plugin, 1);
+  }
+  EXPECT_EQ(HeapBytesInUse(), before);
 }
 
 // The DLL's own image, found from the plug-in object's table, which lies in it.
@@ -130,7 +174,8 @@ class DllImage {
 
   const IMAGE_DATA_DIRECTORY& Directory(int index) const {
     const auto* dos = At<IMAGE_DOS_HEADER>(0);
-    const auto* nt = At<IMAGE_NT_HEADERS64>(static_cast<DWORD>(dos->e_lfanew));
+    // IMAGE_NT_HEADERS is the 32-bit or the 64-bit layout, as the DLL's.
+    const auto* nt = At<IMAGE_NT_HEADERS>(static_cast<DWORD>(dos->e_lfanew));
     return nt->OptionalHeader.DataDirectory[index];
   }
 
@@ -234,15 +279,43 @@ class SharingProbe : public RecordingSink {
   PluginPath path_;
 };
 
-TEST(FileSharing, OpenUntilEndImportThenClosed) {
+// The file is read whole and closed before the first sink call, so a sink
+// that never returns (an exception that skips the plug-in's clean-ups) leaves
+// no handle behind.
+TEST(FileSharing, ClosedBeforeTheFirstSinkCall) {
   TempFolder folder;
   const PluginPath path = ToPluginPath(ToUtf16(folder.Write(kLevelFileName, "A\n")));
   SharingProbe sink(path);
   PluginObject plugin(TheLibrary());
   plugin->Import(path.c_str(), &sink);
-  EXPECT_EQ(sink.log, Log({"BeginImport 2", "another writer may open it", "it is open", "ContinueImport",
-                           "SetProgress 1", "EndImport", "another writer may open it", "it is open"}));
-  EXPECT_TRUE(NobodyElseHasItOpen(path)) << "the file is closed when Import returns";
+  EXPECT_EQ(sink.log, Log({"BeginImport 2", "another writer may open it", "it is closed", "ContinueImport",
+                           "SetProgress 1", "EndImport", "another writer may open it", "it is closed"}));
+}
+
+// Names that open something other than a disk file: no sink call, at once.
+TEST(NotDiskFiles, DevicesAndPipesAreNotRead) {
+  const wchar_t* const devices[] = {L"NUL", L"CON", L"\\\\.\\NUL", L"CONIN$",
+                                    L"\\\\.\\pipe\\tolvaren-test-no-such-pipe"};
+  for (const wchar_t* device : devices) {
+    RecordingSink sink;
+    PluginObject plugin(TheLibrary());
+    plugin->Import(device, &sink);
+    EXPECT_EQ(sink.log, "") << std::string(device, device + std::wcslen(device));
+  }
+
+  // A pipe with a server waiting for its client, and one whose only
+  // instance is taken: opening neither may wait, and neither is read.
+  const wchar_t kPipe[] = L"\\\\.\\pipe\\tolvaren-test-pipe";
+  const HANDLE server =
+      ::CreateNamedPipeW(kPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  for (const char* state : {"waiting for a client", "its only instance taken"}) {
+    RecordingSink sink;
+    PluginObject plugin(TheLibrary());
+    plugin->Import(kPipe, &sink);
+    EXPECT_EQ(sink.log, "") << "a pipe " << state;
+  }
+  ::CloseHandle(server);
 }
 
 TEST(FileSharing, NonAsciiFolderAndName) {

@@ -8,6 +8,7 @@
 // waits for that instead of guessing how long to wait.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/automation_string.h"
@@ -53,6 +54,16 @@ class CEndlessPluginImpl final : public Plugin::CPluginImpl<Plugin::IVelkBasedMI
   BSTR GetTextB(void* /*ignored*/) override { return Platform::AllocateAutomationString(u""); }
   BSTR GetTextC(void* /*ignored1*/, void* /*ignored2*/) override { return Platform::AllocateAutomationString(u""); }
 
+  void* DeleteThis(std::uint32_t flags) override {
+    const auto address = reinterpret_cast<std::uintptr_t>(this);
+    if ((flags & kFreeMemory) != 0) {
+      delete this;
+    } else {
+      this->~CEndlessPluginImpl();
+    }
+    return reinterpret_cast<void*>(address);
+  }
+
   void Import(LevelFilePath /*path*/, ILevelDataSink* sink) override {
     sink->BeginImport(kClaimedLength);
     if (sink->ContinueImport()) {
@@ -77,7 +88,7 @@ class CEndlessPluginImpl final : public Plugin::CPluginImpl<Plugin::IVelkBasedMI
 
  private:
   CEndlessPluginImpl() = default;
-  ~CEndlessPluginImpl() override = default;
+  ~CEndlessPluginImpl() = default;
 };
 
 }  // namespace
