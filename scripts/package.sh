@@ -7,17 +7,8 @@
 #   tolvaren-<version>-windows.zip    x64/ and x86/ tolvaren.dll, the headers,
 #                                     notes for host developers, LICENSE
 # The version is the one project() sets in CMakeLists.txt.
-#
-# --x64-only: build the zip without the 32-bit DLL, named
-# tolvaren-<version>-windows-x64-only.zip. Without it a missing x86 build
-# fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-x64_only=""
-if [ "${1:-}" = "--x64-only" ]; then
-  x64_only=1
-fi
 
 start=$SECONDS
 scripts/install-deps.sh --windows
@@ -75,18 +66,15 @@ done
 echo "$deb: $(du -k "$deb" | cut -f1) KiB, $(wc -l < "$work/deb-files") entries, levelview runs on the examples"
 
 # --- The Windows zip ----------------------------------------------------
-# build-windows/ (x64) is up to date already after scripts/test-windows.sh.
-scripts/build-windows.sh >/dev/null
-architectures=(x64)
+# Both builds are up to date already after scripts/test-windows.sh.
+architectures=(x64 x86)
 declare -A dll=([x64]=build-windows/tolvaren.dll [x86]=build-windows-x86/tolvaren.dll)
 declare -A strip=([x64]=x86_64-w64-mingw32-strip [x86]=i686-w64-mingw32-strip)
-if [ -z "$x64_only" ]; then
-  scripts/build-windows.sh x86 >/dev/null || fail "the x86 build failed (--x64-only leaves it out)"
-  architectures+=(x86)
-fi
+for arch in "${architectures[@]}"; do
+  scripts/build-windows.sh "$arch" >/dev/null || fail "the $arch build failed"
+done
 
 zip_name="tolvaren-$version-windows"
-[ -n "$x64_only" ] && zip_name="$zip_name-x64-only"
 stage="$work/zip/$zip_name"
 mkdir -p "$stage/include/tolvaren"
 for arch in "${architectures[@]}"; do
@@ -115,7 +103,4 @@ for file in "${expected[@]}"; do
   grep -qx "$zip_name/$file" "$work/zip-files" || fail "$zip lacks $zip_name/$file"
 done
 echo "$zip: $(du -k "$zip" | cut -f1) KiB, DLLs for ${architectures[*]} with version $version"
-if [ -n "$x64_only" ]; then
-  echo "package.sh: WARNING: the zip has no x86 DLL (--x64-only)" >&2
-fi
 echo "packages built and checked in $((SECONDS - start)) s"

@@ -16,5 +16,5 @@ scripts/fuzz.sh 60
 bash scripts/test-windows.sh
 
 # The packages in dist/ and their checks (scripts/package.sh), from the
-# builds above. --x64-only until the 32-bit DLL is built here too.
-bash scripts/package.sh --x64-only
+# builds above.
+bash scripts/package.sh
