@@ -1,36 +1,17 @@
 #include "platform/utf16.h"
 
+#include <utility>
+
+#include "plugin/tolvaren_host.h"
+
 namespace Platform {
 
 bool Utf16ToUtf8(const char16_t* text, std::string& out) {
-  out.clear();
-  for (const char16_t* p = text; *p != 0; ++p) {
-    char32_t c = *p;
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      const char32_t low = p[1];
-      if (low < 0xDC00 || low > 0xDFFF) return false;
-      c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-      ++p;
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return false;
-    }
-
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  // The conversion hosts use too, in its strict form: a path with an
+  // unpaired surrogate names no file.
+  std::optional<std::string> utf8 = TolvarenHost::Utf16ToUtf8Strict(text);
+  if (!utf8) return false;
+  out = std::move(*utf8);
   return true;
 }
 

@@ -93,8 +93,10 @@ std::optional<std::basic_string<Unit>> Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
+// The UTF-8 form of UTF-16 code units. An unpaired surrogate becomes
+// `unpaired`, or makes the conversion fail when `unpaired` is 0.
 template <class Unit>
-std::string Utf16ToUtf8(std::basic_string_view<Unit> text) {
+std::optional<std::string> Utf16ToUtf8(std::basic_string_view<Unit> text, char32_t unpaired) {
   static_assert(sizeof(Unit) == 2, "UTF-16 code units");
   std::string out;
   out.reserve(text.size());
@@ -105,7 +107,8 @@ std::string Utf16ToUtf8(std::basic_string_view<Unit> text) {
       c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;  // an unpaired surrogate
+      if (unpaired == 0) return std::nullopt;
+      c = unpaired;
     }
     if (c < 0x80) {
       out += static_cast<char>(c);
@@ -126,6 +129,8 @@ std::string Utf16ToUtf8(std::basic_string_view<Unit> text) {
   return out;
 }
 
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 }  // namespace Detail
 
 /// The UTF-16 form of a UTF-8 text, characters above U+FFFF as surrogate
@@ -141,11 +146,20 @@ inline std::optional<PluginPath> PluginPathFromUtf8(std::string_view path) {
 }
 
 /// The UTF-8 form of a UTF-16 text; an unpaired surrogate becomes U+FFFD.
-inline std::string Utf16ToUtf8(std::u16string_view text) { return Detail::Utf16ToUtf8(text); }
+inline std::string Utf16ToUtf8(std::u16string_view text) {
+  return *Detail::Utf16ToUtf8(text, Detail::kReplacementCharacter);
+}
+
+/// The UTF-8 form of a UTF-16 text; nothing when it holds an unpaired
+/// surrogate, which no UTF-8 text can stand for (a path that holds one
+/// names no file on a UTF-8 file system).
+inline std::optional<std::string> Utf16ToUtf8Strict(std::u16string_view text) { return Detail::Utf16ToUtf8(text, 0); }
 
 #if defined(_WIN32)
 /// The same for Windows' wide strings (UTF-16 there).
-inline std::string WideToUtf8(std::wstring_view text) { return Detail::Utf16ToUtf8(text); }
+inline std::string WideToUtf8(std::wstring_view text) {
+  return *Detail::Utf16ToUtf8(text, Detail::kReplacementCharacter);
+}
 #endif
 
 /// Owns one reference to the plug-in object and drops it with Release when
@@ -225,7 +239,7 @@ class PluginText {
     return {text_, static_cast<std::size_t>(length_(text_))};
   }
   /// The text in UTF-8; unpaired surrogates become U+FFFD.
-  std::string ToUtf8() const { return Detail::Utf16ToUtf8(view()); }
+  std::string ToUtf8() const { return *Detail::Utf16ToUtf8(view(), Detail::kReplacementCharacter); }
 
  private:
   BSTR text_;
@@ -351,7 +365,7 @@ class PluginLibrary {
     while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
       message.pop_back();
     }
-    return "error " + std::to_string(code) + (message.empty() ? "" : ": " + Detail::Utf16ToUtf8<wchar_t>(message));
+    return "error " + std::to_string(code) + (message.empty() ? "" : ": " + WideToUtf8(message));
   }
 #else
   static std::string LastErrorText() {

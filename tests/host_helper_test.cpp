@@ -67,8 +67,10 @@ TEST(HostHelperText, Utf8ToUtf16Table) {
     const std::optional<TolvarenHost::PluginPath> path = TolvarenHost::PluginPathFromUtf8(c.utf8);
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(std::u16string(path->begin(), path->end()), c.utf16);
-    // And back.
+    // And back, in both forms.
     EXPECT_EQ(TolvarenHost::Utf16ToUtf8(c.utf16), c.utf8) << ::testing::PrintToString(std::string(c.utf8));
+    EXPECT_EQ(TolvarenHost::Utf16ToUtf8Strict(c.utf16), std::optional<std::string>(c.utf8))
+        << ::testing::PrintToString(std::string(c.utf8));
   }
 }
 
@@ -79,7 +81,7 @@ TEST(HostHelperText, InvalidUtf8IsRefused) {
   }
 }
 
-TEST(HostHelperText, UnpairedSurrogatesBecomeReplacementCharacters) {
+TEST(HostHelperText, UnpairedSurrogatesBecomeReplacementCharactersOrFail) {
   const struct {
     std::u16string_view utf16;
     std::string_view utf8;
@@ -92,6 +94,7 @@ TEST(HostHelperText, UnpairedSurrogatesBecomeReplacementCharacters) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TolvarenHost::Utf16ToUtf8(c.utf16), c.utf8) << ::testing::PrintToString(std::string(c.utf8));
+    EXPECT_FALSE(TolvarenHost::Utf16ToUtf8Strict(c.utf16).has_value()) << ::testing::PrintToString(std::string(c.utf8));
   }
 }
 
