@@ -1,31 +1,15 @@
 # Cross build for 32-bit Windows with Debian's MinGW-w64 compilers
 # (g++-mingw-w64-i686-posix):
 #   cmake -S . -B build-windows-x86 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64-i686.cmake
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
 set(TOLVAREN_MINGW_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${TOLVAREN_MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TOLVAREN_MINGW_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER ${TOLVAREN_MINGW_TRIPLE}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TOLVAREN_MINGW_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)
 
 # Doubles in SSE2 registers, as on x64: without these flags the compiler
 # computes in the x87 unit's 80 bits. Every x86 processor that runs a
 # supported Windows has SSE2.
 set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
-
-# libgcc, libstdc++ and winpthread go into each binary, so the DLL and the
-# test programs need nothing but the system's DLLs.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Test programs run under Wine's 32-bit loader, which Debian's wine32
 # package keeps in /usr/lib/wine.
