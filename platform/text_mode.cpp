@@ -131,18 +131,4 @@ TextExtent MeasureText(std::string_view bytes, bool useAvx2) {
   return {static_cast<std::size_t>(stop - begin), pairs};
 }
 
-void ApplyTextMode(std::string& bytes) {
-  std::string_view data = bytes;
-  if (const void* eof = std::memchr(data.data(), 0x1A, data.size())) {
-    data = data.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()));
-  }
-  std::string text;
-  text.reserve(data.size());
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') continue;
-    text += data[i];
-  }
-  bytes.swap(text);
-}
-
 }  // namespace Platform
