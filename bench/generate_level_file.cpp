@@ -1,10 +1,19 @@
 // Writes a realistic SDR20 level file of a given size, the same bytes for the
 // same seed on every machine:
 //
-//   generate_level_file OUTPUT MEGABYTES [SEED]
+//   generate_level_file OUTPUT MEGABYTES [SEED [VALUES]]
 //
 // MEGABYTES is a decimal number of millions of bytes (0.5, 1, 100); the file
-// ends with the first whole record at or past that size. The file holds a
+// ends with the first whole record at or past that size. VALUES is the shape
+// of the sights' two values, each in a field of ten characters:
+//   usual      right-aligned fixed decimals as instruments write them,
+//              "   3.24350" and "    23.456" (the default)
+//   short      right-aligned numbers of 1 to 8 characters
+//   long       right-aligned numbers of 9 or 10 characters
+//   left       left-aligned numbers of 1 to 8 characters
+//   negative   the usual values with a minus, "  -3.24350"
+// All but the usual ones have random digits with a point, a comma or no
+// mark at a random place. The file holds a
 // header, then jobs of a few levelling runs each: a job record, procedure
 // notes (some naming a paired observation order), and runs of 20 to 200
 // set-ups with block records now and then and sights of every kind. Records
@@ -22,12 +31,15 @@ namespace {
 
 using Random = SeededRandom;
 
+enum class ValueShape { kUsual, kShort, kLong, kLeft, kNegative };
+
 constexpr std::size_t kShortestRecord = 44;
 constexpr std::size_t kLongestRecord = 48;
 
 class LevelFileWriter {
  public:
-  LevelFileWriter(std::FILE* out, std::uint64_t seed, std::uint64_t size) : out_(out), random_(seed), size_(size) {}
+  LevelFileWriter(std::FILE* out, std::uint64_t seed, std::uint64_t size, ValueShape shape)
+      : out_(out), random_(seed), size_(size), shape_(shape) {}
 
   // True once the file has reached its size; later records are not written.
   bool Full() const { return bytes_ >= size_; }
@@ -109,10 +121,51 @@ class LevelFileWriter {
     }
   }
 
+  // `length` random digits with a point, a comma or no mark in a random
+  // place among them; the first digit is not 0 unless the number is "0".
+  void Number(int length, char* out) {
+    const int digits = length == 1 ? 1 : length - random_.Between(0, 1);
+    const int mark = digits == length ? length : random_.Between(0, digits);
+    for (int i = 0, digit = 0; i < length; ++i) {
+      if (i == mark) {
+        out[i] = random_.Percent(50) ? '.' : ',';
+      } else {
+        out[i] = static_cast<char>('0' + random_.Between(digit == 0 && digits > 1 && mark > 1 ? 1 : 0, 9));
+        ++digit;
+      }
+    }
+    out[length] = '\0';
+  }
+
+  // One value of a sight in its field of ten characters, of the file's shape.
+  void SightValue(double usual, int decimals, char* out) {
+    char number[16];
+    switch (shape_) {
+      case ValueShape::kUsual:
+        Value(usual, decimals, out);
+        break;
+      case ValueShape::kNegative:
+        Value(-usual, decimals, out);
+        break;
+      case ValueShape::kShort:
+        Number(random_.Between(1, 8), number);
+        std::snprintf(out, 16, "%10s", number);
+        break;
+      case ValueShape::kLong:
+        Number(random_.Between(9, 10), number);
+        std::snprintf(out, 16, "%10s", number);
+        break;
+      case ValueShape::kLeft:
+        Number(random_.Between(1, 8), number);
+        std::snprintf(out, 16, "%-10s", number);
+        break;
+    }
+  }
+
   void Sight(const char* name, const char* label) {
     char reading[16], distance[16], text[64];
-    Value(random_.Between(3000, 42000) / 10000.0, 5, reading);
-    Value(random_.Between(200, 60000) / 1000.0, 3, distance);
+    SightValue(random_.Between(3000, 42000) / 10000.0, 5, reading);
+    SightValue(random_.Between(200, 60000) / 1000.0, 3, distance);
     std::snprintf(text, sizeof text, "63NM%s%s%s%-16s", name, reading, distance, label);
     Record(text);
   }
@@ -136,6 +189,7 @@ class LevelFileWriter {
   std::FILE* out_;
   Random random_;
   std::uint64_t size_;
+  ValueShape shape_;
   std::uint64_t bytes_ = 0;
   int jobs_ = 0, runs_ = 0, points_ = 0, block_ = 0;
   char point_[5] = "B000";
@@ -144,12 +198,15 @@ class LevelFileWriter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: %s OUTPUT MEGABYTES [SEED]\n", argv[0]);
+  static const char* const kShapes[] = {"usual", "short", "long", "left", "negative"};
+  int values = 0;
+  while (argc == 5 && values < 5 && std::strcmp(argv[4], kShapes[values]) != 0) ++values;
+  if (argc < 3 || argc > 5 || values == 5) {
+    std::fprintf(stderr, "usage: %s OUTPUT MEGABYTES [SEED [usual|short|long|left|negative]]\n", argv[0]);
     return 2;
   }
   const double megabytes = std::strtod(argv[2], nullptr);
-  const std::uint64_t seed = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : 1;
+  const std::uint64_t seed = argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : 1;
   if (!(megabytes > 0)) {
     std::fprintf(stderr, "MEGABYTES must be a positive number\n");
     return 2;
@@ -164,7 +221,7 @@ int main(int argc, char** argv) {
   static char buffer[1 << 16];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 
-  LevelFileWriter writer(out, seed, target);
+  LevelFileWriter writer(out, seed, target, static_cast<ValueShape>(values));
   writer.Header(seed);
   Random shape(seed ^ 0x5D5D5D5Du);
   while (!writer.Full()) {

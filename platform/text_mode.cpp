@@ -5,9 +5,8 @@
 
 #include "platform/vector_support.h"
 
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(TOLVAREN_HAVE_SSE2)
 #include <emmintrin.h>
-#define TOLVAREN_TEXT_MODE_SSE2 1
 #endif
 #if defined(TOLVAREN_HAVE_AVX2_CODE)
 #include <immintrin.h>
@@ -24,6 +23,16 @@ namespace {
 // that does, they stop without counting it: the caller finds where the text
 // ends and counts the rest up to there. They return where they stopped.
 constexpr std::ptrdiff_t kBlock = 64;
+
+#if defined(TOLVAREN_HAVE_SSE2)
+// The two 64-bit sums that _mm_sad_epu8 leaves, added. Each is below 2^16
+// here, so their low 32 bits are all of them (32-bit x86 has no 64-bit
+// moves out of a vector).
+inline std::size_t SumOfSums(__m128i sums) {
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8))));
+}
+#endif
 
 #if defined(TOLVAREN_HAVE_AVX2_CODE)
 TOLVAREN_AVX2_FUNCTION const char* CountPairsAvx2(const char* p, const char* const end, std::size_t& pairs) {
@@ -53,16 +62,14 @@ TOLVAREN_AVX2_FUNCTION const char* CountPairsAvx2(const char* p, const char* con
     }
     if (!_mm256_testz_si256(stops, stops)) break;
     const __m256i sums = _mm256_sad_epu8(counts, _mm256_setzero_si256());
-    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-    pairs += static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
+    pairs += SumOfSums(_mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
     p = roundEnd;
   }
   return p;
 }
 #endif
 
-#if defined(TOLVAREN_TEXT_MODE_SSE2)
+#if defined(TOLVAREN_HAVE_SSE2)
 const char* CountPairsSse2(const char* p, const char* const end, std::size_t& pairs) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
@@ -82,8 +89,7 @@ const char* CountPairsSse2(const char* p, const char* const end, std::size_t& pa
     }
     if (_mm_movemask_epi8(stops) != 0) break;
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    pairs += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    pairs += SumOfSums(sums);
     p = roundEnd;
   }
   return p;
@@ -114,7 +120,7 @@ TextExtent MeasureText(std::string_view bytes, bool useAvx2) {
 #else
   static_cast<void>(useAvx2);
 #endif
-#if defined(TOLVAREN_TEXT_MODE_SSE2)
+#if defined(TOLVAREN_HAVE_SSE2)
   p = CountPairsSse2(p, end, pairs);
 #endif
   // The rest: where the text ends, and the pairs before it, a byte at a time.
@@ -123,20 +129,6 @@ TextExtent MeasureText(std::string_view bytes, bool useAvx2) {
     if (p[0] == '\r' && p[1] == '\n') ++pairs;
   }
   return {static_cast<std::size_t>(stop - begin), pairs};
-}
-
-void ApplyTextMode(std::string& bytes) {
-  std::string_view data = bytes;
-  if (const void* eof = std::memchr(data.data(), 0x1A, data.size())) {
-    data = data.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()));
-  }
-  std::string text;
-  text.reserve(data.size());
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') continue;
-    text += data[i];
-  }
-  bytes.swap(text);
 }
 
 }  // namespace Platform

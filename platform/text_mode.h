@@ -1,12 +1,11 @@
 // Text-mode reading of a file: the first 0x1A (Ctrl-Z) ends the data, each
 // CR LF pair reads as a single LF, a CR not followed by LF stays, and every
 // other byte is kept as it is. The import applies these rules to the bytes
-// in place, measured with MeasureText; ApplyTextMode makes the text.
+// in place, measured with MeasureText.
 #ifndef TOLVAREN_PLATFORM_TEXT_MODE_H
 #define TOLVAREN_PLATFORM_TEXT_MODE_H
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace Platform {
@@ -23,9 +22,6 @@ TextExtent MeasureText(std::string_view bytes);
 // The same with or without 32-byte vectors (AVX2): the tests check both. The
 // processor must have AVX2 when `useAvx2` is true (HasAvx2).
 TextExtent MeasureText(std::string_view bytes, bool useAvx2);
-
-// The text of the whole file whose bytes are `bytes`, in place.
-void ApplyTextMode(std::string& bytes);
 
 }  // namespace Platform
 

@@ -77,23 +77,13 @@ constexpr FilledFieldTables kFilledFieldTables{};
 bool TryParseFilledFields(const char* firstField, const char* secondField, double& firstValue, double& secondValue) {
   const FilledFieldTables& tables = kFilledFieldTables;
   // Per field, what its two leading characters add to the whole number,
-  // and their codes. Each field's characters are done with before the next
-  // field's are read (the empty asm statements keep the compiler from
-  // postponing the loads to the end), so that they take few registers and
-  // the function saves none of its caller's: the one call of a sight
-  // record costs little more than the inline conversion of the usual shape.
+  // and their codes.
   const auto first0 = static_cast<unsigned char>(firstField[0]), first1 = static_cast<unsigned char>(firstField[1]);
-  double firstHead = tables.headValue[0][first0] + tables.headValue[1][first1];
+  const double firstHead = tables.headValue[0][first0] + tables.headValue[1][first1];
   unsigned codes = tables.headCode[0][0][first0] + tables.headCode[0][1][first1];
-#if defined(__GNUC__)
-  __asm__("" : "+x"(firstHead));
-#endif
   const auto second0 = static_cast<unsigned char>(secondField[0]), second1 = static_cast<unsigned char>(secondField[1]);
-  double secondHead = tables.headValue[0][second0] + tables.headValue[1][second1];
+  const double secondHead = tables.headValue[0][second0] + tables.headValue[1][second1];
   codes += tables.headCode[1][0][second0] + tables.headCode[1][1][second1];
-#if defined(__GNUC__)
-  __asm__("" : "+x"(secondHead));
-#endif
   const unsigned verdict = tables.headVerdict[codes];
   if ((verdict & FilledFieldTables::kRejected) != 0) return false;
 

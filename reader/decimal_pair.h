@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/vector_support.h"
 #include "reader/eight_bytes.h"
 #include "reader/plain_decimal.h"
 
-#if (defined(__x86_64__) || defined(_M_X64)) && FLT_EVAL_METHOD == 0
+// With wider intermediate precision one division may round twice.
+#if defined(TOLVAREN_HAVE_SSE2) && FLT_EVAL_METHOD == 0
 #include <emmintrin.h>
 #define TOLVAREN_DECIMAL_PAIR_SSE2 1
 #endif

@@ -41,27 +41,45 @@ constexpr std::uint64_t ZeroBytes(std::uint64_t word) { return NonZeroBytes(word
 // The high bit of every byte that equals `c`.
 constexpr std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char c) { return ZeroBytes(word ^ Repeat(c)); }
 
-// Index of the lowest (first) byte marked by its high bit; `marks` is not 0.
-inline unsigned FirstMarked(std::uint64_t marks) {
+// The index of the lowest set bit of `bits`, which is not 0.
+inline unsigned LowestBit(std::uint64_t bits) {
 #if defined(_MSC_VER)
-  unsigned long bit;
-  _BitScanForward64(&bit, marks);
-  return static_cast<unsigned>(bit) / 8;
+  unsigned long index;
+#if defined(_WIN64)
+  _BitScanForward64(&index, bits);
 #else
-  return static_cast<unsigned>(__builtin_ctzll(marks)) / 8;
+  if (!_BitScanForward(&index, static_cast<unsigned long>(bits))) {
+    _BitScanForward(&index, static_cast<unsigned long>(bits >> 32));
+    index += 32;
+  }
+#endif
+  return static_cast<unsigned>(index);
+#else
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+#endif
+}
+
+// The index of the highest set bit of `bits`, which is not 0.
+inline unsigned HighestBit(std::uint64_t bits) {
+#if defined(_MSC_VER)
+  unsigned long index;
+#if defined(_WIN64)
+  _BitScanReverse64(&index, bits);
+#else
+  if (_BitScanReverse(&index, static_cast<unsigned long>(bits >> 32))) {
+    index += 32;
+  } else {
+    _BitScanReverse(&index, static_cast<unsigned long>(bits));
+  }
+#endif
+  return static_cast<unsigned>(index);
+#else
+  return static_cast<unsigned>(63 - __builtin_clzll(bits));
 #endif
 }
 
 // Index of the highest (last) byte marked by its high bit; `marks` is not 0.
-inline unsigned LastMarked(std::uint64_t marks) {
-#if defined(_MSC_VER)
-  unsigned long bit;
-  _BitScanReverse64(&bit, marks);
-  return static_cast<unsigned>(bit) / 8;
-#else
-  return static_cast<unsigned>(63 - __builtin_clzll(marks)) / 8;
-#endif
-}
+inline unsigned LastMarked(std::uint64_t marks) { return HighestBit(marks) / 8; }
 
 }  // namespace EightBytes
 }  // namespace Reader

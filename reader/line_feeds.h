@@ -7,13 +7,10 @@
 #include <string_view>
 
 #include "platform/vector_support.h"
+#include "reader/eight_bytes.h"
 
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(TOLVAREN_HAVE_SSE2)
 #include <emmintrin.h>
-#define TOLVAREN_LINE_FEEDS_SSE2 1
 #endif
 
 namespace Reader {
@@ -32,7 +29,7 @@ class LineFeeds {
       block_ += kBlock;
       pending_ = Marks(block_);
     }
-    const char* const lf = block_ + LowestBit(pending_);
+    const char* const lf = block_ + EightBytes::LowestBit(pending_);
     pending_ &= pending_ - 1;
     return lf;
   }
@@ -46,7 +43,7 @@ class LineFeeds {
 #if defined(TOLVAREN_HAVE_AVX2_CODE)
     if (avx2_ && end - block >= kBlock) return MarksAvx2(block);
 #endif
-#if defined(TOLVAREN_LINE_FEEDS_SSE2)
+#if defined(TOLVAREN_HAVE_SSE2)
     if (end - block >= kBlock) {
       const __m128i lf = _mm_set1_epi8('\n');
       std::uint64_t marks = 0;
@@ -63,16 +60,6 @@ class LineFeeds {
   static std::uint64_t TailMarks(const char* block, const char* end);
   // The same for a whole block, with 32-byte vectors.
   static std::uint64_t MarksAvx2(const char* block);
-
-  static unsigned LowestBit(std::uint64_t bits) {
-#if defined(_MSC_VER)
-    unsigned long index;
-    _BitScanForward64(&index, bits);
-    return static_cast<unsigned>(index);
-#else
-    return static_cast<unsigned>(__builtin_ctzll(bits));
-#endif
-  }
 
   const char* block_;
   const char* end_;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-#if defined(__x86_64__) || defined(_M_X64)
+#include "platform/vector_support.h"
+
+#if defined(TOLVAREN_HAVE_SSE2)
 #include <xmmintrin.h>
 #else
 #include <cfenv>
@@ -50,8 +52,10 @@ inline const char* AccumulateDigits(const char* p, const char* end, std::uint64_
 // fast conversions work only then; in any other mode the C library's
 // conversion does the work and rounds the way the mode asks.
 inline bool RoundsToNearest() {
-#if defined(__x86_64__) || defined(_M_X64)
-  return (_mm_getcsr() & 0x6000u) == 0;  // the rounding control bits of MXCSR
+#if defined(TOLVAREN_HAVE_SSE2)
+  // Where doubles are computed with SSE2 (FLT_EVAL_METHOD 0, the only case
+  // the fast conversions run in), the rounding control bits of MXCSR.
+  return (_mm_getcsr() & 0x6000u) == 0;
 #else
   return std::fegetround() == FE_TONEAREST;
 #endif

@@ -10,6 +10,7 @@
 #include "reader/import_context.h"
 #include "reader/line_feeds.h"
 #include "reader/record_handlers.h"
+#include "reader/sight_record.h"
 
 namespace Reader {
 namespace {

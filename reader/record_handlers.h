@@ -5,7 +5,6 @@
 
 #include "plugin/tolvaren.h"
 #include "reader/import_context.h"
-#include "reader/sight_record.h"
 
 namespace Reader {
 
@@ -19,8 +18,9 @@ void HandleRunStart(ImportContext& context, ILevelDataSink& sink);
 // Code 62: the block number for the sights that follow.
 void HandleBlockRecord(ImportContext& context);
 
-// Runs the handler for `code`, if there is one. Inline: it runs for every
-// line.
+// Runs the handler for `code`, if there is one. Sight records (code 63)
+// never come here: the import handles them before it looks at the code.
+// Inline: it runs for every line.
 inline void DispatchRecord(unsigned code, ImportContext& context, ILevelDataSink& sink) {
   switch (code) {
     case 0:
@@ -36,9 +36,6 @@ inline void DispatchRecord(unsigned code, ImportContext& context, ILevelDataSink
       break;
     case 62:
       HandleBlockRecord(context);
-      break;
-    case 63:
-      HandleSightRecord(context, sink);
       break;
     default:
       break;

@@ -483,7 +483,8 @@ TEST(DecimalPair, TakesTheUsualSightValues) {
     EXPECT_EQ(Bits(first), Bits(c.firstValue)) << c.first;
     EXPECT_EQ(Bits(second), Bits(c.secondValue)) << c.second;
   }
-  // Shapes left to the field by field conversion.
+  // Shapes beside the usual ones, converted as the import converts them:
+  // by the pair where it answers, else field by field.
   for (const auto& pair : {std::pair{" 1.5e2    ", "1         "},
                            {"123456.789", "1         "},
                            {"  1.2.3456", "1         "},
@@ -494,15 +495,22 @@ TEST(DecimalPair, TakesTheUsualSightValues) {
                            {"   -      ", "1         "},
                            {" 12345678 ", "1         "}}) {
     double first = 0, second = 0;
-    EXPECT_FALSE(TryParseDecimalPair(pair.first, pair.second, first, second)) << pair.first << ", " << pair.second;
+    if (!TryParseDecimalPair(pair.first, pair.second, first, second)) {
+      first = ParseDecimal(pair.first);
+      second = ParseDecimal(pair.second);
+    }
+    EXPECT_EQ(Bits(first), Bits(GeneralConversion(pair.first))) << pair.first;
+    EXPECT_EQ(Bits(second), Bits(GeneralConversion(pair.second))) << pair.second;
   }
 }
 
-TEST(PlainDecimal, LeavesTheRareFormsToTheGeneralConversion) {
+// Forms the fast path cannot compute with one exact operation: whichever
+// conversion takes them, the doubles are the C library's.
+TEST(PlainDecimal, RareFormsAgree) {
+  Agreement agreement;
   for (const char* text : {"inf", "-Infinity", "nan", " NAN(1)", "0x1p3", "-0X1", "12345678901234567890", "1e23",
                            "1e-23", "9007199254740993", "1.7976931348623157e308"}) {
-    double value = 0;
-    EXPECT_FALSE(TryParsePlainDecimal(text, value)) << text;
+    ExpectAgreement(text, agreement);
   }
 }
 

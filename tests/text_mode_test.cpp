@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/vector_support.h"
@@ -13,6 +15,30 @@
 namespace {
 
 using namespace std::string_literals;
+
+// The text that text-mode reading makes of a file's bytes, one byte at a
+// time: the reference the tests hold the import's in-place reading to.
+void ApplyTextMode(std::string& bytes) {
+  std::string_view data = bytes;
+  if (const void* eof = std::memchr(data.data(), 0x1A, data.size())) {
+    data = data.substr(0, static_cast<std::size_t>(static_cast<const char*>(eof) - data.data()));
+  }
+  std::string text;
+  text.reserve(data.size());
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') continue;
+    text += data[i];
+  }
+  bytes.swap(text);
+}
+
+// The length of the text the import reads in place, which ends at the
+// first NUL: the reference text's up to its first NUL.
+void ExpectMeasuredLikeReference(const std::string& bytes, const std::string& text) {
+  const Platform::TextExtent extent = Platform::MeasureText(bytes);
+  const std::size_t nul = text.find('\0');
+  EXPECT_EQ(extent.size - extent.crLfPairs, nul == std::string::npos ? text.size() : nul) << bytes.size() << " bytes";
+}
 
 TEST(TextMode, LineEndsAndCtrlZ) {
   struct Case {
@@ -35,8 +61,9 @@ TEST(TextMode, LineEndsAndCtrlZ) {
   };
   for (const Case& c : cases) {
     std::string text = c.bytes;
-    Platform::ApplyTextMode(text);
+    ApplyTextMode(text);
     EXPECT_EQ(text, c.expected);
+    ExpectMeasuredLikeReference(c.bytes, text);
   }
 }
 
@@ -47,8 +74,10 @@ TEST(TextMode, ManyLinesKeepTheirOrder) {
     bytes += line + "\r\n";
     expected += line + "\n";
   }
-  Platform::ApplyTextMode(bytes);
-  EXPECT_EQ(bytes, expected);
+  std::string text = bytes;
+  ApplyTextMode(text);
+  EXPECT_EQ(text, expected);
+  ExpectMeasuredLikeReference(bytes, text);
 }
 
 // The text's extent as the rules say, one place at a time.
