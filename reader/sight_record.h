@@ -14,12 +14,6 @@
 #include "reader/import_context.h"
 #include "reader/point_name.h"
 
-#if defined(__GNUC__)
-#define TOLVAREN_ALWAYS_INLINE __attribute__((always_inline)) inline
-#else
-#define TOLVAREN_ALWAYS_INLINE inline
-#endif
-
 namespace Reader {
 namespace SightRecordDetail {
 

@@ -328,7 +328,8 @@ TEST(PlainDecimal, AgreesInEveryRoundingMode) {
 }
 
 // Every window of eight characters over an alphabet of what value fields
-// hold, in either place of the pair.
+// hold, at the end or the start of a field of ten, in either place of the
+// pair.
 TEST(DecimalPair, AllWindowsOfEightAgree) {
   constexpr std::string_view kAlphabet = " 019.,-";
   Agreement agreement;
@@ -341,8 +342,8 @@ TEST(DecimalPair, AllWindowsOfEightAgree) {
       c = kAlphabet[rest % kAlphabet.size()];
       rest /= kAlphabet.size();
     }
-    ExpectPairAgreement(window, "  12.345", agreement);
-    if (n % 7 == 0) ExpectPairAgreement("   0,001", window, agreement);
+    ExpectPairAgreement("  " + window, "    12.345", agreement);
+    if (n % 7 == 0) ExpectPairAgreement("     0,001", window + "  ", agreement);
   }
   EXPECT_GT(agreement.settled, 0u);
 }
@@ -378,7 +379,8 @@ TEST(DecimalPair, GeneratedFieldsAgree) {
         text = std::to_string(random.Next() % 100000000u);
         break;
     }
-    const std::size_t width = 6 + random.Below(13);  // 6 to 18
+    // Mostly the width of the sight values, which the pair takes.
+    const std::size_t width = random.Below(2) == 0 ? 10 : 6 + random.Below(13);  // 6 to 18
     if (text.size() > width) text.erase(0, text.size() - width);
     const std::string padding(width - text.size(), ' ');
     switch (random.Below(3)) {
