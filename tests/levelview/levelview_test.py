@@ -29,6 +29,8 @@ import unittest
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 GOLDEN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
 EXAMPLES = ["plain-run", "paired-bffb", "crlf-ctrl-z"]
+# The lines of each example that levelview warns about.
+EXAMPLE_WARNINGS = {"crlf-ctrl-z": [11, 12]}
 FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
 
 LEVELVIEW = None
@@ -103,7 +105,9 @@ class FormatTests(unittest.TestCase):
                 with self.subTest(example=example, format=fmt):
                     result = run_levelview(["--format", fmt, "examples/%s.sdr" % example])
                     self.assertEqual(result.returncode, 0, result.stderr)
-                    self.assertEqual(result.stderr, b"")
+                    warned = [line.split(": warning: ")[0] for line in result.stderr.decode().splitlines()]
+                    self.assertEqual(warned, ["examples/%s.sdr:%d" % (example, n)
+                                              for n in EXAMPLE_WARNINGS.get(example, [])])
                     with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "rb") as f:
                         self.assertEqual(result.stdout.decode(), f.read().decode())
 
@@ -124,8 +128,10 @@ class FormatTests(unittest.TestCase):
         objects = [strict_json(line) for line in lines]
         points = [o for o in objects if o["type"] in ("point", "sight")]
         files = [o for o in objects if o["type"] == "file"]
+        summaries = [o for o in objects if o["type"] == "summary"]
         self.assertEqual([f["file"] for f in files], paths)
-        self.assertEqual(sum(f["points"] for f in files), len(points))
+        self.assertEqual([f["file"] for f in summaries], paths)
+        self.assertEqual(sum(f["points"] for f in summaries), len(points))
 
         text = run_levelview(["--format", "csv"] + paths).stdout.decode("utf-8")
         rows = list(csv.DictReader(io.StringIO(text, newline="")))
@@ -237,21 +243,26 @@ class SinkTests(TempDirTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         return [strict_json(line) for line in result.stdout.decode().splitlines()]
 
-    def test_points_before_the_first_run_form_run_zero(self):
+    def test_points_before_the_first_run_are_no_run(self):
         objects = self.json_objects([sight(b"P1", b"1.5", b"10", b"IS"), run_start(b"BM01", b"2.5"),
                                      sight(b"P2", b"1.5", b"10", b"FS")])
-        self.assertEqual([(o["type"], o["run"], o.get("name")) for o in objects[1:]],
-                         [("run", 0, None), ("sight", 0, "P1  "), ("run", 1, "BM01"), ("point", 1, "BM01"),
-                          ("sight", 1, "P2  ")])
+        self.assertEqual([(o["type"], o.get("run"), o.get("name"), o.get("line")) for o in objects[1:]],
+                         [("warning", None, None, 2), ("sight", 0, "P1", 2), ("run", 1, "BM01", None),
+                          ("point", 1, "BM01", 3), ("sight", 1, "P2", 4), ("run_summary", 1, None, None),
+                          ("summary", None, None, None)])
+        self.assertEqual((objects[-1]["runs"], objects[-1]["points"], objects[-1]["points_before_first_run"]),
+                         (1, 3, 1))
         table = run_levelview([os.path.join(self.tmp, "level.sdr")]).stdout.decode()
         self.assertIn("Points before the first run", table)
+        self.assertIn(": 1 run, 3 points (1 before the first run), 4 lines read, 1 warning", table)
 
     def test_uncommitted_starting_points_are_counted_not_shown(self):
         objects = self.json_objects([run_start(b"BM01", b""), sight(b"P1", b"1.5", b"10", b"BS"),
                                      run_start(b"BM02", b"0.000"), run_start(b"BM03", b"NAN")])
-        self.assertEqual(objects[0]["dropped"], 2)
-        self.assertEqual([(o["name"], o["points"], o["dropped"]) for o in objects if o["type"] == "run"],
-                         [("BM01", 1, 1), ("BM02", 0, 1), ("BM03", 1, 0)])
+        self.assertEqual(objects[-1]["dropped"], 2)
+        self.assertEqual([o["name"] for o in objects if o["type"] == "run"], ["BM01", "BM02", "BM03"])
+        self.assertEqual([(o["run"], o["points"], o["dropped"]) for o in objects if o["type"] == "run_summary"],
+                         [(1, 1, 1), (2, 0, 1), (3, 1, 0)])
 
     def test_back_and_fore_checks_mark_their_lines(self):
         # The check answers the kind just set, so BS and FS mark their lines;
@@ -412,14 +423,17 @@ class CancelTests(unittest.TestCase):
 
         self.assertEqual(process.returncode, 130, screen)
         objects = [strict_json(line) for line in out.decode().splitlines()]
-        summary = objects[0]
+        summary = objects[-1]
         self.assertTrue(summary["cancelled"])
         self.assertGreater(summary["lines"], 0)
         self.assertEqual(summary["points"], 1)
-        self.assertEqual(len(objects), 3)  # the file, its run and the run's starting point
+        # The file, its run, the run's starting point, the run's summary, the file's (the test
+        # plug-in does not read the file, so levelview may warn about the lines it names).
+        self.assertEqual([o["type"] for o in objects if o["type"] != "warning"],
+                         ["file", "run", "point", "run_summary", "summary"])
         self.assertEqual({o["file"] for o in objects}, {"examples/plain-run.sdr"})  # the second was skipped
         text = screen.decode()
-        self.assertIn("levelview: importing ", text)
+        self.assertIn("plain-run.sdr [", text)
         self.assertIn("\x1b[K", text)  # the bar was erased
         self.assertIn("plain-run.sdr: import cancelled (Ctrl-C) after line %d" % summary["lines"], text)
         self.assertIn("1 more file(s) not imported", text)

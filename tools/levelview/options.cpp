@@ -20,7 +20,7 @@ bool ParseFormat(std::string_view name, OutputFormat& format) {
   return true;
 }
 
-enum class Option { kFormat, kPlugin, kEncoding, kForce, kHelp, kVersion };
+enum class Option { kFormat, kPlugin, kEncoding, kForce, kStrict, kHelp, kVersion };
 
 struct OptionName {
   std::string_view longName;
@@ -32,7 +32,8 @@ struct OptionName {
 constexpr OptionName kOptionNames[] = {
     {"format", Option::kFormat, 'f', true},     {"plugin", Option::kPlugin, 'p', true},
     {"encoding", Option::kEncoding, 'e', true}, {"force", Option::kForce, 0, false},
-    {"help", Option::kHelp, 'h', false},        {"version", Option::kVersion, 'V', false},
+    {"strict", Option::kStrict, 0, false},      {"help", Option::kHelp, 'h', false},
+    {"version", Option::kVersion, 'V', false},
 };
 
 const OptionName* FindLong(std::string_view name) {
@@ -73,6 +74,9 @@ bool Apply(const OptionName& entry, const std::string& value, Options& options, 
       break;
     case Option::kForce:
       options.force = true;
+      break;
+    case Option::kStrict:
+      options.strict = true;
       break;
     case Option::kHelp:
       options.help = true;

@@ -10,7 +10,14 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-TextDecoder::TextDecoder(const std::string& encoding) : converter_(iconv_open("UTF-8", encoding.c_str())) {}
+TextDecoder::TextDecoder(const std::string& encoding) : converter_(iconv_open("UTF-8", encoding.c_str())) {
+  if (!IsOpen()) return;
+  std::string ascii;
+  for (int c = 1; c < 128; ++c) ascii += static_cast<char>(c);
+  std::string converted;
+  ToUtf8(ascii, converted);
+  asciiCompatible_ = converted == ascii;
+}
 
 TextDecoder::~TextDecoder() {
   if (IsOpen()) iconv_close(converter_);
@@ -20,6 +27,20 @@ bool TextDecoder::IsOpen() const { return converter_ != kNoConverter; }
 
 std::string TextDecoder::ToUtf8(std::string_view bytes) {
   std::string result;
+  ToUtf8(bytes, result);
+  return result;
+}
+
+void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
+  result.clear();
+  if (asciiCompatible_) {
+    bool ascii = true;
+    for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != 0;
+    if (ascii) {
+      result.assign(bytes.data(), bytes.size());
+      return;
+    }
+  }
   iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // initial shift state
   // iconv's interface takes a non-const input pointer but does not write
   // through it.
@@ -51,7 +72,6 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) {
       break;
     }
   }
-  return result;
 }
 
 }  // namespace Levelview

@@ -1,0 +1,122 @@
+#include "tools/levelview/line_checks.h"
+
+#include <optional>
+
+#include "tools/levelview/number_text.h"
+
+namespace Levelview {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
+// Record layouts, columns counted from 0 as the plug-in cuts them.
+struct FieldPlace {
+  std::size_t offset;
+  std::size_t count;
+  const char* name;
+};
+constexpr FieldPlace kSightValueA{8, 10, "value A"};
+constexpr FieldPlace kSightValueB{18, 10, "value B"};
+constexpr FieldPlace kSightLabel{28, 16, "label"};
+constexpr FieldPlace kRunStartValue{24, 10, "start height"};
+
+std::string Columns(const FieldPlace& place) {
+  return "(columns " + std::to_string(place.offset + 1) + " to " + std::to_string(place.offset + place.count) + ")";
+}
+
+void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
+                std::vector<std::string>& messages) {
+  const std::string_view field = FieldOf(line, place.offset, place.count);
+  if (IsPlainDecimal(field)) return;
+  const std::string readAs = read ? NumberText(*read) : std::string("nothing");
+  if (TrimBlanks(field).empty()) {
+    messages.push_back(std::string(place.name) + " " + Columns(place) + " is empty; read as " + readAs);
+  } else {
+    messages.push_back(std::string(place.name) + " " + QuotedField(field) + " " + Columns(place) +
+                       " is not a plain decimal number; read as " + readAs);
+  }
+}
+
+}  // namespace
+
+std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t count) {
+  if (line.size() < count || line.size() < offset + 1) return {};
+  return line.substr(offset, count);
+}
+
+bool IsPlainDecimal(std::string_view field) {
+  const std::string_view text = TrimBlanks(field);
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+  std::size_t digits = 0;
+  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+    ++at;
+    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  }
+  if (digits == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    std::size_t exponentDigits = 0;
+    while (at < text.size() && IsDigit(text[at])) ++at, ++exponentDigits;
+    if (exponentDigits == 0) return false;
+  }
+  return at == text.size();
+}
+
+bool IsKnownLabel(std::string_view label) {
+  static constexpr std::string_view kLabels[] = {"BS", "BS1", "BS2", "FS",  "FS1",  "FS2",
+                                                 "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2"};
+  const std::string_view trimmed = TrimBlanks(label);
+  for (const std::string_view known : kLabels) {
+    if (trimmed == known) return true;
+  }
+  return false;
+}
+
+std::string QuotedField(std::string_view field) {
+  static const char kHex[] = "0123456789abcdef";
+  const std::string_view text = TrimBlanks(field);
+  std::string quoted = "\"";
+  for (std::size_t i = 0; i < text.size() && i < 20; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+      quoted += static_cast<char>(byte);
+    } else {
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 0xF];
+    }
+  }
+  if (text.size() > 20) quoted += "...";
+  quoted += '"';
+  return quoted;
+}
+
+void CheckSightLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
+  CheckValue(line, kSightValueA, point.valueA, messages);
+  CheckValue(line, kSightValueB, point.valueB, messages);
+  const std::string_view label = FieldOf(line, kSightLabel.offset, kSightLabel.count);
+  if (IsKnownLabel(label)) return;
+  if (TrimBlanks(label).empty()) {
+    messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
+  } else {
+    messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
+                       " is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind");
+  }
+}
+
+void CheckRunStartLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
+  const std::string_view field = FieldOf(line, kRunStartValue.offset, kRunStartValue.count);
+  if (TrimBlanks(field).empty()) return;
+  CheckValue(line, kRunStartValue, point.value, messages);
+}
+
+}  // namespace Levelview
