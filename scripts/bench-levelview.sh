@@ -30,6 +30,8 @@ seconds() {  # wall time of one run of the command, in seconds
 }
 fastest() { sort -g | head -1; }
 
+peakFile=$(mktemp)
+trap 'rm -f "$peakFile"' EXIT
 declare -A times
 formats=(table json csv)
 for ((i = 0; i < repeats; i++)); do
@@ -46,9 +48,10 @@ printf '%-8s %9s %7s %14s %10s\n' format seconds ratio "peak RSS MiB" "limit MiB
 printf '%-8s %9.3f %7s %14s %10s\n' import "$import" 1.00 - -
 for format in "${formats[@]}"; do
   best=$(echo "${times[$format]}" | tr ' ' '\n' | grep . | fastest)
-  peak=$( { /usr/bin/time -f '%M' build/levelview --format "$format" "$file" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-  # /usr/bin/time writes its figure after levelview's own stderr, which goes
-  # to /dev/null above, so the last line is the peak in KiB.
+  /usr/bin/time -o "$peakFile" -f %M build/levelview --format "$format" "$file" >/dev/null 2>&1 || true
+  peak=$(tail -1 "$peakFile")
+
+
   awk -v f="$format" -v t="$best" -v i="$import" -v p="$peak" -v b="$bytes" 'BEGIN {
     printf "%-8s %9.3f %7.2f %14.1f %10.1f\n", f, t, t / i, p / 1024, b / 1048576 + 64 }'
 done

@@ -67,6 +67,43 @@ void CsvWriter::RunBegins(const RunHeading& run) {
 }
 
 void CsvWriter::PointCommitted(const PointRecord& point) {
+  if (point.name.find_first_of(",\"\r\n") != std::string::npos) {
+    WriteQuotedRow(point);
+    return;
+  }
+  // The longest a row can be, but for its name and the run's fields.
+  constexpr std::size_t kFixedMost = 160;
+  OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size()));
+  at.Text(fileField_);
+  at.Text(runFields_);
+  at.Integer(point.line);
+  if (point.IsSight()) {
+    at.Literal(",sight,");
+  } else {
+    at.Literal(",point,");
+  }
+  at.Text(point.name);
+  at.Char(',');
+  if (point.block) at.Integer(*point.block);
+  at.Char(',');
+  if (point.value) at.Number(*point.value);
+  at.Char(',');
+  if (point.valueA) at.Number(*point.valueA);
+  at.Char(',');
+  if (point.valueB) at.Number(*point.valueB);
+  at.Char(',');
+  at.Text(KindName(point.kind));
+  at.Char(',');
+  if (point.backSightLine) at.Integer(*point.backSightLine);
+  at.Char(',');
+  if (point.foreSightLine) at.Integer(*point.foreSightLine);
+  at.Literal("\r\n");
+  out_.Commit(at.End());
+  out_.EndRecord();
+}
+
+// A row whose name needs quotes: rare, so written field by field.
+void CsvWriter::WriteQuotedRow(const PointRecord& point) {
   out_.Append(fileField_);
   out_.Append(runFields_);
   out_.AppendInteger(point.line);

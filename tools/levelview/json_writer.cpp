@@ -59,29 +59,83 @@ std::string StringText(std::string_view utf8) {
   return text;
 }
 
-void AppendNumber(OutputBuffer& out, const std::optional<double>& value) {
+// The same on a cursor: room for 6 bytes per byte of the text.
+void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
+  at.Char('"');
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      at.Char(c);
+      continue;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    switch (byte) {
+      case '"':
+        at.Literal("\\\"");
+        break;
+      case '\\':
+        at.Literal("\\\\");
+        break;
+      case '\n':
+        at.Literal("\\n");
+        break;
+      case '\r':
+        at.Literal("\\r");
+        break;
+      case '\t':
+        at.Literal("\\t");
+        break;
+      default:
+        at.Literal("\\u00");
+        at.Char(kHex[byte >> 4]);
+        at.Char(kHex[byte & 0xF]);
+    }
+  }
+  at.Char('"');
+}
+
+void PutNumber(OutputBuffer::Cursor& at, const std::optional<double>& value) {
   if (!value) {
-    out.Append("null");
+    at.Literal("null");
   } else if (*value == 0 && std::signbit(*value)) {
-    // "-0" reads back as the integer 0 in many JSON parsers; "-0.0" keeps
-    // the sign.
-    out.Append("-0.0");
+    at.Literal("-0.0");
   } else if (std::isfinite(*value)) {
-    out.AppendNumber(*value);
+    at.Number(*value);
   } else {
-    // JSON has no NaN or infinity: they go as the strings "NaN",
-    // "Infinity" and "-Infinity".
-    out.Append('"');
-    out.AppendNumber(*value);
-    out.Append('"');
+    at.Char('"');
+    at.Number(*value);
+    at.Char('"');
   }
 }
 
-void AppendInteger(OutputBuffer& out, const std::optional<std::int32_t>& value) {
+void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
   if (value) {
-    out.AppendInteger(*value);
+    at.Integer(*value);
   } else {
-    out.Append("null");
+    at.Literal("null");
+  }
+}
+
+void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+  if (!kind) {
+    at.Literal("none");
+    return;
+  }
+  switch (*kind) {
+    case 1:
+      at.Literal("back");
+      break;
+    case 2:
+      at.Literal("fore");
+      break;
+    case 3:
+      at.Literal("intermediate");
+      break;
+    case 4:
+      at.Literal("fixed");
+      break;
+    default:
+      at.Integer(*kind);
   }
 }
 
@@ -98,7 +152,7 @@ void End(OutputBuffer& out) {
 
 }  // namespace
 
-void JsonLinesWriter::Begin(const char* type) {
+void JsonLinesWriter::Begin(std::string_view type) {
   out_.Append("{\"type\":\"");
   out_.Append(type);
   out_.Append('"');
@@ -132,28 +186,38 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 }
 
 void JsonLinesWriter::PointCommitted(const PointRecord& point) {
-  Begin(point.IsSight() ? "sight" : "point");
-  out_.Append(",\"run\":");
-  AppendCount(out_, point.run);
-  out_.Append(",\"line\":");
-  out_.AppendInteger(point.line);
-  out_.Append(",\"name\":");
-  AppendString(out_, point.name);
-  out_.Append(",\"block\":");
-  AppendInteger(out_, point.block);
-  out_.Append(",\"value\":");
-  AppendNumber(out_, point.value);
-  out_.Append(",\"value_a\":");
-  AppendNumber(out_, point.valueA);
-  out_.Append(",\"value_b\":");
-  AppendNumber(out_, point.valueB);
-  out_.Append(",\"kind\":\"");
-  out_.Append(KindName(point.kind));
-  out_.Append("\",\"back_sight_line\":");
-  AppendInteger(out_, point.backSightLine);
-  out_.Append(",\"fore_sight_line\":");
-  AppendInteger(out_, point.foreSightLine);
-  End(out_);
+  // The longest a point's object can be, but for its name.
+  constexpr std::size_t kFixedMost = 320;
+  OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + 6 * point.name.size()));
+  if (point.IsSight()) {
+    at.Literal("{\"type\":\"sight\"");
+  } else {
+    at.Literal("{\"type\":\"point\"");
+  }
+  at.Text(fileField_);
+  at.Literal(",\"run\":");
+  at.Integer(static_cast<std::int64_t>(point.run));
+  at.Literal(",\"line\":");
+  at.Integer(point.line);
+  at.Literal(",\"name\":");
+  PutString(at, point.name);
+  at.Literal(",\"block\":");
+  PutInteger(at, point.block);
+  at.Literal(",\"value\":");
+  PutNumber(at, point.value);
+  at.Literal(",\"value_a\":");
+  PutNumber(at, point.valueA);
+  at.Literal(",\"value_b\":");
+  PutNumber(at, point.valueB);
+  at.Literal(",\"kind\":\"");
+  PutKind(at, point.kind);
+  at.Literal("\",\"back_sight_line\":");
+  PutInteger(at, point.backSightLine);
+  at.Literal(",\"fore_sight_line\":");
+  PutInteger(at, point.foreSightLine);
+  at.Literal("}\n");
+  out_.Commit(at.End());
+  out_.EndRecord();
 }
 
 void JsonLinesWriter::RunEnds(const RunSummary& run) {

@@ -77,18 +77,9 @@ struct FileSummary {
 // the number of a kind outside the four.
 inline std::string KindName(const std::optional<std::int32_t>& kind) {
   if (!kind) return "none";
-  switch (*kind) {
-    case 1:
-      return "back";
-    case 2:
-      return "fore";
-    case 3:
-      return "intermediate";
-    case 4:
-      return "fixed";
-    default:
-      return std::to_string(*kind);
-  }
+  static const char* const kNames[] = {"back", "fore", "intermediate", "fixed"};
+  if (*kind >= 1 && *kind <= 4) return kNames[*kind - 1];
+  return std::to_string(*kind);
 }
 
 }  // namespace Levelview

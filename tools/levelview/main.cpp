@@ -19,6 +19,7 @@
 #include "tools/levelview/output_formats.h"
 #include "tools/levelview/plugin_library.h"
 #include "tools/levelview/progress_bar.h"
+#include "tools/levelview/record_queue.h"
 #include "tools/levelview/text_encoding.h"
 
 namespace {
@@ -102,8 +103,9 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   settings.force = options.force;
   settings.showProgress = ProgressBar::StderrIsTerminal();
 
-  // Records go from the sink straight to the format's writer, which writes
-  // them into one buffered output as they come.
+  // Records go from the sink to the format's writer, which writes them into
+  // one buffered output as they come, on a thread of its own. A stage that
+  // works on whole runs goes between the queue and the writer.
   OutputBuffer out(STDOUT_FILENO);
   std::optional<TableWriter> table;
   std::optional<JsonLinesWriter> json;
@@ -121,6 +123,8 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       break;
   }
 
+  RecordQueue queue(*writer);
+
   bool anyFailed = false;
   bool anyWarnings = false;
   std::size_t skipped = 0;
@@ -130,8 +134,9 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       continue;
     }
     ImportOutcome outcome;
-    const bool imported = ImportFile(*plugin, path, settings, decoder, *writer, interrupt, outcome, error);
-    if (!imported) writer->FileFailed(path, error);
+    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, outcome, error);
+    if (!imported) queue.FileFailed(path, error);
+    queue.Drain();
     out.Flush();
     if (!imported) {
       Complain(path + ": " + error);

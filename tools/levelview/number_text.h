@@ -4,6 +4,7 @@
 #define TOLVAREN_TOOLS_LEVELVIEW_NUMBER_TEXT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Levelview {
@@ -15,6 +16,9 @@ constexpr std::size_t kNumberTextMax = 32;
 // "NaN", "Infinity" or "-Infinity". Returns the end of what it wrote; `out`
 // has room for kNumberTextMax characters.
 char* WriteNumberText(char* out, double value);
+
+// Writes an integer in decimal ("-12"); room for 20 characters.
+char* WriteIntegerText(char* out, std::int64_t value);
 
 // The same as a string.
 std::string NumberText(double value);

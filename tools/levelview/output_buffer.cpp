@@ -19,14 +19,17 @@ OutputBuffer::OutputBuffer(int fd)
 OutputBuffer::~OutputBuffer() { std::free(data_); }
 
 void OutputBuffer::AppendInteger(std::int64_t value) {
-  char* out = Reserve(24);
-  Commit(std::to_chars(out, out + 24, value).ptr);
+  Commit(WriteIntegerText(Reserve(kIntegerMax), value));
 }
 
 void OutputBuffer::AppendNumber(double value) {
   char* out = Reserve(kNumberTextMax);
   Commit(WriteNumberText(out, value));
 }
+
+void OutputBuffer::Cursor::Integer(std::int64_t value) { at_ = WriteIntegerText(at_, value); }
+
+void OutputBuffer::Cursor::Number(double value) { at_ = WriteNumberText(at_, value); }
 
 bool OutputBuffer::Flush() {
   std::size_t written = 0;

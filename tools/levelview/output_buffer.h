@@ -30,6 +30,8 @@ class OutputBuffer {
     data_[size_++] = c;
   }
   void AppendInteger(std::int64_t value);
+  // Room an integer takes at most.
+  static constexpr std::size_t kIntegerMax = 20;
   // The shortest text that reads back as the same double (number_text.h).
   void AppendNumber(double value);
 
@@ -40,6 +42,29 @@ class OutputBuffer {
     return data_ + size_;
   }
   void Commit(char* end) { size_ = static_cast<std::size_t>(end - data_); }
+
+  // Writes into room taken with Reserve, without a check per piece: the
+  // hot path of a record whose longest form is known.
+  class Cursor {
+   public:
+    explicit Cursor(char* at) : at_(at) {}
+    template <std::size_t N>
+    void Literal(const char (&text)[N]) {
+      std::memcpy(at_, text, N - 1);
+      at_ += N - 1;
+    }
+    void Text(std::string_view text) {
+      std::memcpy(at_, text.data(), text.size());
+      at_ += text.size();
+    }
+    void Char(char c) { *at_++ = c; }
+    void Integer(std::int64_t value);
+    void Number(double value);
+    char* End() const { return at_; }
+
+   private:
+    char* at_;
+  };
 
   // Ends a record: writes the buffer out once it holds a block's worth.
   void EndRecord() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/levelview/level_data.h"
@@ -30,7 +31,7 @@ class JsonLinesWriter final : public RecordReceiver {
   void FileFailed(const std::string& path, const std::string& message) override;
 
  private:
-  void Begin(const char* type);
+  void Begin(std::string_view type);
   OutputBuffer& out_;
   std::string fileField_;  // ,"file":"..." of the current file
 };
@@ -50,6 +51,7 @@ class CsvWriter final : public RecordReceiver {
   void FileFailed(const std::string& /*path*/, const std::string& /*message*/) override {}
 
  private:
+  void WriteQuotedRow(const PointRecord& point);
   OutputBuffer& out_;
   std::string fileField_;  // the file's name as a field, with its comma
   std::string runFields_;  // run, run_name, paired_a, paired_b, with commas
