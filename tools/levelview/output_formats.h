@@ -91,12 +91,12 @@ class TableWriter final : public RecordReceiver {
   OutputBuffer& out_;
   std::string path_;
   bool anyFile_ = false;
-  std::vector<PointRecord> measured_;  // the rows that fix the widths
+  std::vector<Row> measured_;  // the rows that fix the widths
+  std::size_t measuredCount_ = 0;
   bool widthsFixed_ = false;
   std::size_t widths_[kColumns] = {};
   NumberWidths numberWidths_[kColumns];
   Row row_;  // reused for each row
-  std::string line_;
 };
 
 }  // namespace Levelview

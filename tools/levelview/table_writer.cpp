@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,15 @@ constexpr Column kColumnList[] = {
 // escapes (\r, \x1b, \u009b) instead of acting on the screen.
 void AppendPrintable(std::string& out, std::string_view utf8) {
   static const char kHex[] = "0123456789abcdef";
+  bool plain = true;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain = plain && byte >= 0x20 && byte != 0x7F && byte != 0xC2;
+  }
+  if (plain) {
+    out.append(utf8);
+    return;
+  }
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte == '\t') {
@@ -67,9 +77,22 @@ void SetNumber(std::string& cell, const std::optional<double>& value) {
   cell.assign(text, WriteNumberText(text, *value));
 }
 
+void SetInteger(std::string& cell, std::int64_t value) {
+  char text[24];
+  cell.assign(text, WriteIntegerText(text, value));
+}
+
 void SetInteger(std::string& cell, const std::optional<std::int32_t>& value) {
   cell.clear();
-  if (value) cell = std::to_string(*value);
+  if (value) SetInteger(cell, *value);
+}
+
+// Cells of the point and marked columns may hold any text; the others hold
+// ASCII only.
+bool MayBeWide(std::size_t column) { return column == 1 || column == 7; }
+
+std::size_t CellWidth(std::size_t column, const std::string& text) {
+  return MayBeWide(column) ? DisplayWidth(text) : text.size();
 }
 
 std::string PairedText(const RunHeading& run) {
@@ -98,11 +121,15 @@ std::size_t WholeWidth(std::string_view number) { return std::min(number.find('.
 }  // namespace
 
 void TableWriter::MakeRow(const PointRecord& point, Row& row) const {
-  row.cells[0] = std::to_string(point.line);
+  SetInteger(row.cells[0], point.line);
   row.cells[1].clear();
   AppendPrintable(row.cells[1], point.name);
   SetInteger(row.cells[2], point.block);
-  row.cells[3] = point.IsSight() ? KindName(point.kind) : std::string();
+  if (point.IsSight()) {
+    row.cells[3] = KindName(point.kind);
+  } else {
+    row.cells[3].clear();
+  }
   SetNumber(row.cells[4], point.valueA);
   SetNumber(row.cells[5], point.valueB);
   SetNumber(row.cells[6], point.value);
@@ -117,14 +144,19 @@ void TableWriter::Measure(const Row& row) {
       numberWidths_[c].fraction = std::max(numberWidths_[c].fraction, row.cells[c].size() - whole);
       widths_[c] = std::max(widths_[c], numberWidths_[c].whole + numberWidths_[c].fraction);
     } else {
-      widths_[c] = std::max(widths_[c], DisplayWidth(row.cells[c]));
+      widths_[c] = std::max(widths_[c], CellWidth(c, row.cells[c]));
     }
   }
 }
 
 // The row as one line; headings are flush right over numbers.
 void TableWriter::WriteRow(const Row& row, bool heading) {
-  line_.assign(1, ' ');
+  std::size_t most = 2;
+  for (std::size_t c = 0; c < kColumns; ++c) most += widths_[c] + row.cells[c].size() + 3;
+  char* const start = out_.Reserve(most);
+  char* at = start;
+  char* lastText = start;  // the end of the last cell's text: spaces after it go
+  *at++ = ' ';
   for (std::size_t c = 0; c < kColumns; ++c) {
     const Align align =
         heading && kColumnList[c].align == Align::kDecimalPoint ? Align::kRight : kColumnList[c].align;
@@ -137,22 +169,21 @@ void TableWriter::WriteRow(const Row& row, bool heading) {
       before = numberWidths_[c].whole - std::min(numberWidths_[c].whole, whole);
       after = numberWidths_[c].fraction - std::min(numberWidths_[c].fraction, text.size() - whole);
     }
-    const std::size_t cellWidth = before + DisplayWidth(text) + after;
-    const std::size_t pad = widths_[c] - std::min(widths_[c], cellWidth);
-    line_ += ' ';
-    if (align == Align::kLeft) {
-      line_ += text;
-      line_.append(pad, ' ');
-    } else {
-      line_.append(pad + before, ' ');
-      line_ += text;
-      line_.append(after, ' ');
+    const std::size_t cellWidth = before + CellWidth(c, text) + after;
+    std::size_t pad = widths_[c] - std::min(widths_[c], cellWidth);
+    *at++ = ' ';
+    if (align != Align::kLeft) {
+      pad += before;
+      for (; pad > 0; --pad) *at++ = ' ';
     }
-    line_ += ' ';
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+    if (!text.empty()) lastText = at;
+    for (pad += after; pad > 0; --pad) *at++ = ' ';
+    *at++ = ' ';
   }
-  line_.erase(line_.find_last_not_of(' ') + 1);
-  line_ += '\n';
-  out_.Append(line_);
+  *lastText++ = '\n';
+  out_.Commit(lastText);
   out_.EndRecord();
 }
 
@@ -163,16 +194,10 @@ void TableWriter::WriteHeadingAndMeasuredRows() {
     widths_[c] = DisplayWidth(heading.cells[c]);
     numberWidths_[c] = NumberWidths();
   }
-  for (const PointRecord& point : measured_) {
-    MakeRow(point, row_);
-    Measure(row_);
-  }
+  for (std::size_t r = 0; r < measuredCount_; ++r) Measure(measured_[r]);
   WriteRow(heading, true);
-  for (const PointRecord& point : measured_) {
-    MakeRow(point, row_);
-    WriteRow(row_, false);
-  }
-  measured_.clear();
+  for (std::size_t r = 0; r < measuredCount_; ++r) WriteRow(measured_[r], false);
+  measuredCount_ = 0;
   widthsFixed_ = true;
 }
 
@@ -186,7 +211,7 @@ void TableWriter::FileBegins(const FileHeading& file) {
 }
 
 void TableWriter::RunBegins(const RunHeading& run) {
-  measured_.clear();
+  measuredCount_ = 0;
   widthsFixed_ = false;
   out_.Append('\n');
   if (run.name) {
@@ -200,8 +225,10 @@ void TableWriter::RunBegins(const RunHeading& run) {
 
 void TableWriter::PointCommitted(const PointRecord& point) {
   if (!widthsFixed_) {
-    measured_.push_back(point);
-    if (measured_.size() == kMeasuredRows) WriteHeadingAndMeasuredRows();
+    // The rows keep their cells' room from run to run.
+    if (measuredCount_ == measured_.size()) measured_.emplace_back();
+    MakeRow(point, measured_[measuredCount_++]);
+    if (measuredCount_ == kMeasuredRows) WriteHeadingAndMeasuredRows();
     return;
   }
   MakeRow(point, row_);
@@ -209,7 +236,7 @@ void TableWriter::PointCommitted(const PointRecord& point) {
 }
 
 void TableWriter::RunEnds(const RunSummary& run) {
-  if (!widthsFixed_ && !measured_.empty()) WriteHeadingAndMeasuredRows();
+  if (!widthsFixed_ && measuredCount_ > 0) WriteHeadingAndMeasuredRows();
   if (run.points == 0) out_.Append("  (no points)\n");
   if (run.dropped > 0) out_.Append("  " + Plural(run.dropped, "point", "points") + " begun but never committed, not shown\n");
   out_.EndRecord();
