@@ -12,6 +12,7 @@ from the current output; review the difference before committing it.
 
 import argparse
 import csv
+import fcntl
 import io
 import json
 import math
@@ -23,7 +24,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
+import time
 import unittest
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -400,10 +403,76 @@ class CancelTests(unittest.TestCase):
     test here depends on how fast the machine is.
     """
 
-    def start(self, args, stderr, pass_fds=(), env=None):
-        return subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN] + args, cwd=SOURCE_DIR,
+    def start(self, args, stderr, pass_fds=(), env=None, stdin=None):
+        return subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN] + args, cwd=SOURCE_DIR, stdin=stdin,
                                 stdout=subprocess.PIPE, stderr=stderr, pass_fds=pass_fds, env=env,
                                 preexec_fn=default_sigint)
+
+    def test_ctrl_c_during_the_writing_leaves_whole_records(self):
+        # The test plug-in delivers sights for as long as the import runs, and
+        # levelview writes them as they come: once output has arrived, the
+        # signal lands while output is being written.
+        env = dict(os.environ, TOLVAREN_TEST_ENDLESS_POINTS="1")
+        for fmt in ("json", "csv", "table"):
+            with self.subTest(format=fmt):
+                process = self.start(["--format", fmt, "examples/plain-run.sdr", "examples/paired-bffb.sdr"],
+                                     subprocess.PIPE, env=env)
+                try:
+                    first = process.stdout.read1(1 << 16)
+                    process.send_signal(signal.SIGINT)
+                    rest, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                out = first + rest
+                self.assertEqual(process.returncode, 130, err)
+                self.assertIn(b"plain-run.sdr: import cancelled (Ctrl-C)", err)
+                self.assertIn(b"1 more file(s) not imported", err)
+                if fmt == "json":
+                    self.assertTrue(out.endswith(b"\n"))
+                    objects = [strict_json(line) for line in out.decode().splitlines()]
+                    self.assertEqual((objects[-1]["type"], objects[-1]["cancelled"]), ("summary", True))
+                    self.assertGreater(objects[-1]["points"], 1)
+                    self.assertEqual(sum(o["type"] in ("point", "sight") for o in objects), objects[-1]["points"])
+                elif fmt == "csv":
+                    self.assertTrue(out.endswith(b"\r\n"))
+                    rows = list(csv.reader(io.StringIO(out.decode(), newline="")))
+                    self.assertGreater(len(rows), 2)
+                    self.assertEqual({len(row) for row in rows}, {15})
+                    self.assertIn('A,"B', {row[7] for row in rows})
+                else:
+                    self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])
+
+    def test_a_second_ctrl_c_ends_at_once(self):
+        # Standard output is a pipe nobody reads: once it is full levelview
+        # cannot finish, so the first Ctrl-C cannot end it; the second does.
+        # The input comes through standard input, whose private copy must not
+        # outlive levelview.
+        tmpdir = tempfile.mkdtemp(prefix="levelview-test-")
+        self.addCleanup(shutil.rmtree, tmpdir, ignore_errors=True)
+        ready_read, ready_write = os.pipe()
+        env = dict(os.environ, TOLVAREN_TEST_ENDLESS_POINTS="1", TOLVAREN_TEST_READY_FD=str(ready_write),
+                   TMPDIR=tmpdir)
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as stdin:
+            process = self.start(["--format", "json", "-"], subprocess.PIPE, pass_fds=(ready_write,), env=env,
+                                 stdin=stdin)
+        os.close(ready_write)
+        try:
+            with os.fdopen(ready_read, "rb") as ready:
+                self.assertEqual(ready.readline(), b"importing\n")
+            capacity = fcntl.fcntl(process.stdout.fileno(), 1032)  # F_GETPIPE_SZ
+            wait_until(lambda: pipe_bytes(process.stdout.fileno()) >= capacity, "a full output pipe")
+            process.send_signal(signal.SIGINT)
+            wait_until(lambda: not catches_sigint(process.pid), "the first SIGINT handled")
+            process.send_signal(signal.SIGINT)
+            process.wait(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.stdout.close()
+            process.stderr.close()
+        self.assertEqual(process.returncode, -signal.SIGINT)
+        self.assertEqual(os.listdir(tmpdir), [])
 
     def test_ctrl_c_in_a_terminal_cancels_with_partial_output(self):
         # stderr is a terminal, so the progress bar shows; it shows only while
@@ -456,6 +525,30 @@ class CancelTests(unittest.TestCase):
         self.assertIn(b"BM01", out)
         self.assertIn(b"plain-run.sdr: import cancelled (Ctrl-C)", err)
         self.assertNotIn(b"importing", err)
+
+
+def wait_until(condition, what):
+    """Waits for a condition that levelview is bound to reach; the limit only
+    keeps a broken levelview from hanging the test."""
+    deadline = time.monotonic() + RUN_LIMIT_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("no %s within %d s" % (what, RUN_LIMIT_SECONDS))
+        time.sleep(0.001)
+
+
+def pipe_bytes(fd):
+    """Bytes waiting in a pipe."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def catches_sigint(pid):
+    """Whether the process has a handler for SIGINT (from /proc)."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("SigCgt:"):
+                return int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)) != 0
+    return False
 
 
 class TerminalReader:
