@@ -281,6 +281,157 @@ class SinkTests(TempDirTest):
         self.assertEqual([o["paired_a"] for o in objects if o["type"] == "run"], [False, True])
 
 
+class WarningTests(TempDirTest):
+    """What the plug-in reads differently from how a person reads the file is said, with its line."""
+
+    # {record, the warnings of its line}
+    CASES = [
+        (HEADER, []),
+        (run_start(b"BM01", b"100.0"), []),
+        (b"62NM    1", []),
+        (sight(b"P1", b"abc", b"10", b"IS"),
+         ['value A "abc" (columns 9 to 18) is not a plain decimal number; read as 0']),
+        (sight(b"P2", b"1.5m", b"10", b"IS"), ['value A "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5']),
+        (sight(b"P3", b"1 5", b"10", b"IS"), ['value A "1 5" (columns 9 to 18) is not a plain decimal number; read as 1']),
+        (sight(b"P4", b"0x10", b"10", b"IS"), ['value A "0x10" (columns 9 to 18) is not a plain decimal number; read as 16']),
+        (sight(b"P5", b"1.5", b"1.2.3", b"IS"),
+         ['value B "1.2.3" (columns 19 to 28) is not a plain decimal number; read as 1.2']),
+        (sight(b"P6", b"nan", b"inf", b"IS"),
+         ['value A "nan" (columns 9 to 18) is not a plain decimal number; read as NaN',
+          'value B "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity']),
+        (sight(b"P7", b"1.5", b"", b"IS"), ["value B (columns 19 to 28) is empty; read as 0"]),
+        (sight(b"P8", b"1,25", b"1e-3", b"CHK"),
+         ['label "CHK" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind']),
+        (sight(b"P9", b"+1.5", b".5", b"bs"),
+         ['label "bs" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind']),
+        (sight(b"P10", b"-0", b"2.", b" "), ["no label (columns 29 to 44): the sight has no kind"]),
+        (run_start(b"BM02", b""),
+         ['the run start "BM02" has no start height (the value in columns 25 to 34 is blank or zero): its starting '
+          'point is left out']),
+        (run_start(b"BM03", b"0.000"),
+         ['the run start "BM03" has no start height (the value in columns 25 to 34 is blank or zero): its starting '
+          'point is left out']),
+        (run_start(b"BM04", b"12.5ft"),
+         ['start height "12.5ft" (columns 25 to 34) is not a plain decimal number; read as 12.5']),
+    ]
+
+    def expected(self):
+        return [(number, message) for number, (_, messages) in enumerate(self.CASES, 1) for message in messages]
+
+    def test_each_warning_names_its_line_on_stderr_and_in_json(self):
+        path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
+        result = run_levelview(["--format", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        stderr = result.stderr.decode().splitlines()
+        self.assertEqual(stderr, ["%s:%d: warning: %s" % (path, n, m) for n, m in self.expected()])
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        warnings = [(o["line"], o["message"]) for o in objects if o["type"] == "warning"]
+        self.assertEqual(warnings, self.expected())
+        self.assertEqual(objects[-1]["warnings"], len(warnings))
+
+    def test_strict_turns_warnings_into_exit_status_4(self):
+        path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
+        for fmt in FORMATS:
+            with self.subTest(format=fmt):
+                self.assertEqual(run_levelview(["--strict", "--format", fmt, path]).returncode, 4)
+                self.assertEqual(run_levelview(["--strict", "--format", fmt, "examples/plain-run.sdr"]).returncode, 0)
+        # A file that fails outweighs warnings.
+        self.assertEqual(run_levelview(["--strict", path, "missing.sdr"]).returncode, 1)
+
+    def test_damage_to_the_text(self):
+        plain = open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb").read()
+        lines = plain.split(b"\n")  # 17 lines and an empty end
+        cut_in_line_8 = b"\n".join(lines[:7] + [lines[7][:10] + b"\0" + lines[7][10:]] + lines[8:])
+        rest = len(plain) - (sum(len(line) + 1 for line in lines[:7]) + 10)
+        # {name, file bytes, arguments, exit status, (line, part of the message) of each warning}
+        cases = [
+            ("nul", cut_in_line_8, [], 0,
+             [(8, "value A (columns 9 to 18) is empty"), (8, "value B (columns 19 to 28) is empty"),
+              (8, "no label"), (8, "a NUL byte ends the text the plug-in reads: %d bytes from there to the end of "
+                                   "the file, lines 9 to 17, are not read" % (rest + 1))]),
+            ("ctrl-z", b"\n".join(lines[:16]) + b"\n\x1a" + lines[16] + b"\n", [], 0,
+             [(17, "a Ctrl-Z (0x1A) at the start of this line ends the text the plug-in reads: %d bytes from there "
+                   "to the end of the file, line 17, are not read" % (len(lines[16]) + 2))]),
+            ("ctrl-z-at-the-end", plain + b"\x1a", [], 0, []),
+            ("cr-only", plain.replace(b"\n", b"\r"), [], 0,
+             [(1, "a carriage return without a line feed: the plug-in ends lines only at line feeds")]),
+            ("bom", b"\xef\xbb\xbf" + plain, ["--force"], 0,
+             [(1, "a UTF-8 byte-order mark before the tag")]),
+        ]
+        for name, data, args, status, warnings in cases:
+            with self.subTest(name=name):
+                path = os.path.join(self.tmp, name + ".sdr")
+                with open(path, "wb") as f:
+                    f.write(data)
+                result = run_levelview(args + ["--format", "json", path])
+                self.assertEqual(result.returncode, status, result.stderr)
+                objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+                got = [(o["line"], o["message"]) for o in objects if o["type"] == "warning"]
+                self.assertEqual(len(got), len(warnings), got)
+                for (line, message), (want_line, want_part) in zip(got, warnings):
+                    self.assertEqual(line, want_line, message)
+                    self.assertIn(want_part, message)
+
+    def test_a_byte_order_mark_is_named_when_the_tag_check_fails(self):
+        path = sdr_file(self.tmp, "bom.sdr", [b"\xef\xbb\xbf" + HEADER, run_start(b"BM01", b"1.5")])
+        result = run_levelview([path])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("starts with a UTF-8 byte-order mark", result.stderr.decode())
+        self.assertNotIn("no SDR20 tag", result.stderr.decode())
+
+
+class InputTests(TempDirTest):
+    """Standard input, pipes and FIFOs give what the file itself gives."""
+
+    EXAMPLE = os.path.join(SOURCE_DIR, "examples", "crlf-ctrl-z.sdr")
+
+    def expected(self, fmt, name):
+        result = run_levelview(["--format", fmt, self.EXAMPLE])
+        return (result.returncode, result.stdout.replace(self.EXAMPLE.encode(), name.encode()),
+                result.stderr.replace(self.EXAMPLE.encode(), name.encode()))
+
+    def run_fed(self, args, data, **kwargs):
+        return subprocess.run([LEVELVIEW] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=RUN_LIMIT_SECONDS, **kwargs)
+
+    def feed(self, open_writer, data):
+        """Writes the data on a thread of its own, as the other end of a pipe does."""
+        def write():
+            with open_writer() as f:
+                f.write(data)
+        thread = threading.Thread(target=write, daemon=True)
+        thread.start()
+        return thread
+
+    def test_dash_pipes_and_fifos_give_what_the_file_gives(self):
+        with open(self.EXAMPLE, "rb") as f:
+            data = f.read()
+        fifo = os.path.join(self.tmp, "level.fifo")
+        os.mkfifo(fifo)
+        for fmt in FORMATS:
+            with self.subTest(format=fmt, input="-"):
+                result = self.run_fed(["--format", fmt, "-"], data, input=data)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), self.expected(fmt, "-"))
+            with self.subTest(format=fmt, input="process substitution"):
+                read_end, write_end = os.pipe()
+                thread = self.feed(lambda: os.fdopen(write_end, "wb"), data)
+                name = "/dev/fd/%d" % read_end
+                result = self.run_fed(["--format", fmt, name], data, pass_fds=(read_end,))
+                os.close(read_end)
+                thread.join(RUN_LIMIT_SECONDS)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), self.expected(fmt, name))
+            with self.subTest(format=fmt, input="FIFO"):
+                thread = self.feed(lambda: open(fifo, "wb"), data)
+                result = self.run_fed(["--format", fmt, fifo], data)
+                thread.join(RUN_LIMIT_SECONDS)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), self.expected(fmt, fifo))
+
+    def test_standard_input_that_is_not_a_level_file_is_refused(self):
+        result = self.run_fed(["-"], b"", input=b"just some notes\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"-: not an SDR20 level file", result.stderr)
+
+
 class ErrorTests(TempDirTest):
     """Clear messages and exit statuses; one bad file does not stop the others."""
 
@@ -328,6 +479,13 @@ class ErrorTests(TempDirTest):
                     self.assertTrue(err.startswith("levelview: "), err)
                 if stdout is not None:
                     self.assertIn(stdout, result.stdout.decode())
+
+    def test_a_file_that_fails_is_an_error_object_in_json(self):
+        result = run_levelview(["--format", "json", "examples/plain-run.sdr", "missing.sdr"])
+        self.assertEqual(result.returncode, 1)
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        self.assertEqual(objects[-1], {"type": "error", "file": "missing.sdr",
+                                       "message": "cannot read: No such file or directory"})
 
     def test_one_message_per_bad_file(self):
         result = run_levelview(["examples/plain-run.sdr", "missing.sdr", self.not_sdr, "examples/paired-bffb.sdr"])

@@ -20,6 +20,22 @@ std::string PluralText(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// What a Ctrl-Z or NUL before the end of the file keeps from the plug-in.
+std::string CutMessage(const RawLines::Cut& cut) {
+  std::string text = std::string(cut.byte == 0 ? "a NUL byte" : "a Ctrl-Z (0x1A)") +
+                     (cut.atLineStart ? " at the start of this line" : "") +
+                     " ends the text the plug-in reads: " + PluralText(cut.bytesNotRead, "byte", "bytes") +
+                     " from there to the end of the file";
+  const std::int32_t first = cut.atLineStart ? cut.line : cut.line + 1;
+  const std::int32_t last = (cut.atLineStart ? cut.line - 1 : cut.line) + cut.linesNotRead;
+  if (last > first) {
+    text += ", lines " + std::to_string(first) + " to " + std::to_string(last) + ",";
+  } else if (last == first) {
+    text += ", line " + std::to_string(first) + ",";
+  }
+  return text + " are not read";
+}
+
 }  // namespace
 
 ImportSink::ImportSink(std::string path, RecordReceiver& receiver, TextDecoder& decoder, RawLines& rawLines,
@@ -55,13 +71,7 @@ void ImportSink::EndImport() {
   if (!outcome_.summary.cancelled) {
     const RawLines::Cut cut = rawLines_.FinishLines();
     WarnLoneCarriageReturns();
-    if (cut.bytesAfter > 0) {
-      Warn(cut.line, std::string(cut.byte == 0 ? "a NUL byte" : "a Ctrl-Z (0x1A)") +
-                         " ends the text the plug-in reads: " +
-                         PluralText(cut.bytesNotRead, "byte", "bytes") + " in " +
-                         PluralText(static_cast<std::uint64_t>(cut.linesNotRead), "line", "lines") +
-                         " from there to the end of the file are not read");
-    }
+    if (cut.bytesAfter > 0) Warn(cut.line, CutMessage(cut));
   }
   outcome_.ended = true;
   progress_.End();

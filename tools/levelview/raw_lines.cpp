@@ -121,6 +121,7 @@ RawLines::Cut RawLines::FinishLines() {
   const bool atLineStart = cutInBuffer_ == 0 || buffer_[cutInBuffer_ - 1] == '\n';
   result.byte = cutByte_;
   result.line = atLineStart ? number_ + 1 : number_;
+  result.atLineStart = atLineStart;
   // Count the bytes and line feeds from the cut to the end of the file.
   std::uint64_t bytes = 0;
   std::uint64_t lineFeeds = 0;

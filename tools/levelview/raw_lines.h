@@ -38,6 +38,7 @@ class RawLines {
   struct Cut {
     char byte = 0;                 // 0x1A or 0 (NUL); meaningful when bytesAfter > 0
     std::int32_t line = 0;         // the line the cut is in (counted from 1)
+    bool atLineStart = false;      // nothing of that line is read
     std::uint64_t bytesAfter = 0;  // bytes after the cutting byte
     std::uint64_t bytesNotRead = 0;  // the cutting byte and all after it
     std::int32_t linesNotRead = 0;   // whole or partial lines after the cut
