@@ -18,6 +18,7 @@ import json
 import math
 import os
 import pty
+import re
 import shutil
 import signal
 import struct
@@ -339,7 +340,8 @@ class WarningTests(TempDirTest):
         self.assertEqual(run_levelview(["--strict", path, "missing.sdr"]).returncode, 1)
 
     def test_damage_to_the_text(self):
-        plain = open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb").read()
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            plain = f.read()
         lines = plain.split(b"\n")  # 17 lines and an empty end
         cut_in_line_8 = b"\n".join(lines[:7] + [lines[7][:10] + b"\0" + lines[7][10:]] + lines[8:])
         rest = len(plain) - (sum(len(line) + 1 for line in lines[:7]) + 10)
@@ -709,6 +711,52 @@ def catches_sigint(pid):
     return False
 
 
+class ProgressTests(TempDirTest):
+    """The progress bar on a terminal of a given width, drawn while the test
+    plug-in's import runs (until Ctrl-C)."""
+
+    @staticmethod
+    def bar_pieces(screen):
+        """What each redraw left on the line: the text between line starts,
+        without the erase sequence, for the pieces that are the bar."""
+        pieces = re.split(r"[\r\n]", screen.decode("utf-8", "replace").replace("\x1b[K", ""))
+        return [piece for piece in pieces if piece.endswith("%")]
+
+    def test_the_bar_fits_the_terminal_and_follows_its_width(self):
+        path = os.path.join(self.tmp, "a-level-file-with-a-name-far-longer-than-forty-columns.sdr")
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), path)
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
+        process = subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN, path], stdout=subprocess.PIPE,
+                                   stderr=slave, preexec_fn=default_sigint)
+        os.close(slave)
+        terminal = TerminalReader(master)
+        try:
+            terminal.wait_for(b"%", RUN_LIMIT_SECONDS)
+            # Wider: levelview learns it from SIGWINCH (sent here, since the
+            # terminal is not levelview's controlling one).
+            fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 72, 0, 0))
+            process.send_signal(signal.SIGWINCH)
+            terminal.wait_until(lambda data: any(len(p) > 40 for p in self.bar_pieces(data)), RUN_LIMIT_SECONDS)
+            process.send_signal(signal.SIGINT)
+            process.communicate(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            screen = terminal.close()
+        self.assertEqual(process.returncode, 130, screen)
+        pieces = self.bar_pieces(screen)
+        narrow = [p for p in pieces if len(p) <= 40]
+        wide = [p for p in pieces if len(p) > 40]
+        self.assertTrue(narrow and wide, pieces)
+        for piece in narrow:
+            self.assertLess(len(piece), 40, piece)  # the last column stays free, so nothing wraps
+            self.assertRegex(piece, r"^\.\.\.[-a-z]+\.sdr \[[#-]{10,}\] +\d+%$")
+        for piece in wide:
+            self.assertLess(len(piece), 72, piece)
+        self.assertGreater(screen.rfind(b"\r\x1b[K"), screen.rfind(b"%"), "the bar was not erased")
+
+
 class TerminalReader:
     """Reads everything a program writes to a pseudo-terminal, on a thread of
     its own, so that the program never blocks on a full terminal."""
@@ -741,6 +789,12 @@ class TerminalReader:
                 raise AssertionError("no %r within %d s; got %r" % (wanted, limit_seconds, self.data))
             if wanted not in self.data:
                 raise AssertionError("terminal closed before %r; got %r" % (wanted, self.data))
+
+    def wait_until(self, condition, limit_seconds):
+        """Waits until condition(everything written so far) holds."""
+        with self.changed:
+            if not self.changed.wait_for(lambda: condition(self.data) or self.done, timeout=limit_seconds):
+                raise AssertionError("condition not met within %d s; got %r" % (limit_seconds, self.data))
 
     def close(self):
         """Waits until the program's end closes the terminal; returns all it wrote."""
