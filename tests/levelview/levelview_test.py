@@ -238,6 +238,18 @@ class EncodingTests(TempDirTest):
         self.assertIn('"A\\rB - BM\\r1"', table)
 
 
+    def test_wide_characters_take_two_cells_in_the_table(self):
+        # Point names in UTF-8: a CJK character takes two cells, as two ASCII letters do.
+        path = sdr_file(self.tmp, "wide.sdr", [HEADER, run_start(b"BM01", b"1.5"), b"62NM    1",
+                                               sight("\u6c34".encode(), b"1.5", b"10", b"BS"),
+                                               sight(b"AB", b"1.25", b"10", b"FS")])
+        table = run_levelview(["--encoding", "UTF-8", path]).stdout.decode()
+        rows = [line for line in table.splitlines() if line.strip().startswith(("4 ", "5 "))]
+        self.assertEqual(len(rows), 2, table)
+        cells = lambda line: sum(2 if "\u4e00" <= c <= "\u9fff" else 1 for c in line.split("1.")[0])
+        self.assertEqual(cells(rows[0]), cells(rows[1]), table)
+
+
 class SinkTests(TempDirTest):
     """What the collecting sink makes of the plug-in's calls."""
 
