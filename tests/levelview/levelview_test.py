@@ -512,7 +512,7 @@ class ErrorTests(TempDirTest):
     def test_help_describes_every_option(self):
         result = run_levelview(["--help"])
         self.assertEqual(result.returncode, 0)
-        for option in ("--format", "--encoding", "--plugin", "--force", "--help", "--version", "130"):
+        for option in ("--format", "--encoding", "--plugin", "--force", "--strict", "--help", "--version", "130"):
             self.assertIn(option, result.stdout.decode())
 
     def test_version_shows_the_plugin_as_it_reports_itself(self):
