@@ -16,13 +16,14 @@ TEST(LevelviewDisplayWidth, WideCombiningAndBrokenText) {
     std::size_t cells;
   };
   const Case cases[] = {
-      {"", 0},          {"TP1", 3},
-      {"\xC3\x85SA", 3},                 // Å
+      {"", 0},
+      {"TP1", 3},
+      {"\xC3\x85SA", 3},                // Å
       {"\xE6\xB0\xB4\xE6\xBA\x96", 4},  // two CJK ideographs
-      {"\xEF\xBC\xA1", 2},               // fullwidth A
-      {"e\xCC\x81", 1},                  // e and a combining acute accent
-      {"\xF0\x9F\x93\x8F", 2},           // an emoji
-      {"\xFF\xE6\xB0", 3},               // bytes that start no valid sequence: one cell each
+      {"\xEF\xBC\xA1", 2},              // fullwidth A
+      {"e\xCC\x81", 1},                 // e and a combining acute accent
+      {"\xF0\x9F\x93\x8F", 2},          // an emoji
+      {"\xFF\xE6\xB0", 3},              // bytes that start no valid sequence: one cell each
   };
   for (const Case& c : cases) EXPECT_EQ(Levelview::DisplayWidth(c.utf8), c.cells) << c.utf8;
 }

@@ -19,18 +19,18 @@ TEST(LevelviewLineChecks, PlainDecimals) {
     bool plain;
   };
   const Case cases[] = {
-      {"    1.4235", true}, {"1,25", true},  {"-0", true},    {"+1.5", true},   {".5", true},     {"2.", true},
-      {"1e21", true},       {"4.9E-324", true}, {"  12  ", true}, {"", false},     {"     ", false}, {"abc", false},
-      {"1.5m", false},      {"1 5", false},  {"0x10", false}, {"1.2.3", false}, {"nan", false},   {"inf", false},
-      {"1e", false},        {"-", false},    {".", false},    {"1,2,3", false}, {"\t1.5", false}, {"1.5\r", false},
+      {"    1.4235", true}, {"1,25", true},     {"-0", true},     {"+1.5", true},   {".5", true},     {"2.", true},
+      {"1e21", true},       {"4.9E-324", true}, {"  12  ", true}, {"", false},      {"     ", false}, {"abc", false},
+      {"1.5m", false},      {"1 5", false},     {"0x10", false},  {"1.2.3", false}, {"nan", false},   {"inf", false},
+      {"1e", false},        {"-", false},       {".", false},     {"1,2,3", false}, {"\t1.5", false}, {"1.5\r", false},
       {"--1", false},       {"1e+", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPlainDecimal(c.field), c.plain) << '"' << c.field << '"';
 }
 
 TEST(LevelviewLineChecks, KnownLabels) {
-  for (const char* label : {"BS", "BS1", "BS2", "FS", "FS1", "FS2", "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2",
-                            "  FS1           "}) {
+  for (const char* label :
+       {"BS", "BS1", "BS2", "FS", "FS1", "FS2", "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2", "  FS1           "}) {
     EXPECT_TRUE(IsKnownLabel(label)) << label;
   }
   for (const char* label : {"", "  ", "bs", "BS3", "B S", "CHK", "\tBS", "FIX12"}) {
@@ -46,8 +46,8 @@ TEST(LevelviewLineChecks, FieldsAreCutAsThePluginCutsThem) {
     std::string_view field;
   };
   const Case cases[] = {
-      {"63A", 4, 4, ""},           {"63AB1234", 4, 4, "1234"}, {"63AB12", 4, 4, "12"},
-      {"123456789", 8, 10, ""},    {"1234567890", 8, 10, "90"}, {"", 0, 0, ""},
+      {"63A", 4, 4, ""},        {"63AB1234", 4, 4, "1234"},  {"63AB12", 4, 4, "12"},
+      {"123456789", 8, 10, ""}, {"1234567890", 8, 10, "90"}, {"", 0, 0, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(FieldOf(c.line, c.offset, c.count), c.field) << c.line;
 }

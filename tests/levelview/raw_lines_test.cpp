@@ -37,11 +37,13 @@ TEST(LevelviewRawLines, WhatACutLeavesUnread) {
     std::int32_t linesNotRead;
   };
   const Case cases[] = {
-      {"A\nB\x1a", 0x1A, 2, false, 1, 0},                   // a closing Ctrl-Z: nothing after it
-      {"A\nB\n\x1a" "C\nD\n", 0x1A, 3, true, 5, 2},         // lines 3 and 4 not read
-      {"A\nB", 0, 0, false, 0, 0},                            // no cut
-      {std::string("A\nB\0C\nD", 7), 0, 2, false, 4, 1},     // the rest of line 2 and line 3
-      {std::string("A\n\0\x1a", 4), 0, 2, true, 2, 1},       // the first of NUL and Ctrl-Z cuts
+      {"A\nB\x1a", 0x1A, 2, false, 1, 0},  // a closing Ctrl-Z: nothing after it
+      {"A\nB\n\x1a"
+       "C\nD\n",
+       0x1A, 3, true, 5, 2},                              // lines 3 and 4 not read
+      {"A\nB", 0, 0, false, 0, 0},                        // no cut
+      {std::string("A\nB\0C\nD", 7), 0, 2, false, 4, 1},  // the rest of line 2 and line 3
+      {std::string("A\n\0\x1a", 4), 0, 2, true, 2, 1},    // the first of NUL and Ctrl-Z cuts
   };
   const TempFolder folder;
   for (const Case& c : cases) {

@@ -22,8 +22,8 @@ bool StartsWithByteOrderMark(const std::string& line) { return line.compare(0, 3
 }  // namespace
 
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
-                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt,
-                ImportOutcome& outcome, std::string& error) {
+                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ImportOutcome& outcome,
+                std::string& error) {
   outcome = ImportOutcome();
 
   InputCopy copy;
@@ -47,11 +47,13 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
   const bool byteOrderMark = readError == 0 && StartsWithByteOrderMark(firstLine);
   if (readError == 0 && !settings.force && !plugin.CanImport(firstLine.c_str(), nullptr)) {
     if (byteOrderMark && plugin.CanImport(firstLine.c_str() + kByteOrderMark.size(), nullptr)) {
-      error = "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
-              "(remove the mark, or --force imports it anyway)";
+      error =
+          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
+          "(remove the mark, or --force imports it anyway)";
     } else {
-      error = "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
-              "anyway)";
+      error =
+          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
+          "anyway)";
     }
     return false;
   }

@@ -15,9 +15,9 @@
 namespace Levelview {
 
 struct ImportSettings {
-  bool force = false;          // import even without the SDR20 tag
-  bool showProgress = false;   // draw a progress bar on stderr
-  bool printWarnings = true;   // warnings also on stderr
+  bool force = false;         // import even without the SDR20 tag
+  bool showProgress = false;  // draw a progress bar on stderr
+  bool printWarnings = true;  // warnings also on stderr
 };
 
 // Imports the file at `path` (UTF-8; "-" is standard input), sending its
@@ -26,8 +26,8 @@ struct ImportSettings {
 // file that cannot be read, a first line without the SDR20 tag (unless
 // forced), or an import that failed; `receiver` then got no FileEnds.
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
-                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt,
-                ImportOutcome& outcome, std::string& error);
+                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ImportOutcome& outcome,
+                std::string& error);
 
 }  // namespace Levelview
 

@@ -14,7 +14,7 @@ namespace Levelview {
 
 // The file as the import begins.
 struct FileHeading {
-  std::string path;  // as given on the command line ("-" for standard input)
+  std::string path;         // as given on the command line ("-" for standard input)
   std::int32_t length = 0;  // the length the plug-in reported
 };
 

@@ -74,13 +74,17 @@ bool IsPlainDecimal(std::string_view field) {
 }
 
 bool IsKnownLabel(std::string_view label) {
-  static constexpr std::string_view kLabels[] = {"BS", "BS1", "BS2", "FS",  "FS1",  "FS2",
-                                                 "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2"};
-  const std::string_view trimmed = TrimBlanks(label);
-  for (const std::string_view known : kLabels) {
-    if (trimmed == known) return true;
+  // BS, FS, IS or FIX, then nothing, 1 or 2.
+  std::string_view text = TrimBlanks(label);
+  if (text.size() < 2) return false;
+  if (text.size() >= 3 && text.compare(0, 3, "FIX") == 0) {
+    text.remove_prefix(3);
+  } else if ((text[0] == 'B' || text[0] == 'F' || text[0] == 'I') && text[1] == 'S') {
+    text.remove_prefix(2);
+  } else {
+    return false;
   }
-  return false;
+  return text.empty() || (text.size() == 1 && (text[0] == '1' || text[0] == '2'));
 }
 
 std::string QuotedField(std::string_view field) {

@@ -18,13 +18,14 @@ constexpr double kShortRoadLimit = 1e7;  // keeps the scaled value below 1e15
 
 // Writes the decimal digits of `value` ending just before `end`; returns
 // where they start.
-char* DigitsBefore(char* end, std::uint64_t value) {
+template <typename Unsigned>
+char* DigitsBefore(char* end, Unsigned value) {
   static const char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
   while (value >= 100) {
-    const std::uint64_t pair = value % 100;
+    const Unsigned pair = value % 100;
     value /= 100;
     *--end = kPairs[pair * 2 + 1];
     *--end = kPairs[pair * 2];
@@ -75,7 +76,9 @@ char* WriteShortDecimal(char* out, double value) {
     ++exponent;
   }
   char text[24];
-  const char* first = DigitsBefore(text + sizeof text, digits);
+  // 32-bit arithmetic where the digits allow it: the common case, and faster.
+  const char* first = digits <= UINT32_MAX ? DigitsBefore(text + sizeof text, static_cast<std::uint32_t>(digits))
+                                           : DigitsBefore(text + sizeof text, digits);
   const auto count = static_cast<int>(text + sizeof text - first);
 
   // Lengths without the sign.
@@ -113,7 +116,8 @@ char* WriteShortDecimal(char* out, double value) {
   *out++ = scientificExponent < 0 ? '-' : '+';
   if (shownExponent < 10) *out++ = '0';
   char exponentText[4];
-  const char* exponentFirst = DigitsBefore(exponentText + sizeof exponentText, static_cast<std::uint64_t>(shownExponent));
+  const char* exponentFirst =
+      DigitsBefore(exponentText + sizeof exponentText, static_cast<std::uint64_t>(shownExponent));
   return Copy(out, exponentFirst, static_cast<int>(exponentText + sizeof exponentText - exponentFirst));
 }
 
@@ -126,7 +130,8 @@ char* WriteIntegerText(char* out, std::int64_t value) {
     magnitude = 0 - magnitude;
   }
   char text[24];
-  const char* first = DigitsBefore(text + sizeof text, magnitude);
+  const char* first = magnitude <= UINT32_MAX ? DigitsBefore(text + sizeof text, static_cast<std::uint32_t>(magnitude))
+                                              : DigitsBefore(text + sizeof text, magnitude);
   return Copy(out, first, static_cast<int>(text + sizeof text - first));
 }
 

@@ -18,9 +18,7 @@ OutputBuffer::OutputBuffer(int fd)
 
 OutputBuffer::~OutputBuffer() { std::free(data_); }
 
-void OutputBuffer::AppendInteger(std::int64_t value) {
-  Commit(WriteIntegerText(Reserve(kIntegerMax), value));
-}
+void OutputBuffer::AppendInteger(std::int64_t value) { Commit(WriteIntegerText(Reserve(kIntegerMax), value)); }
 
 void OutputBuffer::AppendNumber(double value) {
   char* out = Reserve(kNumberTextMax);

@@ -130,8 +130,8 @@ RawLines::Cut RawLines::FinishLines() {
     if (size == 0) return;
     bytes += size;
     const char* end = data + size;
-    for (const char* at = data; (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
-         ++at) {
+    for (const char* at = data;
+         (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
       ++lineFeeds;
     }
     last = data[size - 1];

@@ -36,10 +36,10 @@ class RawLines {
   // What lies after the text that the plug-in reads, once the lines have
   // been walked to the end (FinishLines does that).
   struct Cut {
-    char byte = 0;                 // 0x1A or 0 (NUL); meaningful when bytesAfter > 0
-    std::int32_t line = 0;         // the line the cut is in (counted from 1)
-    bool atLineStart = false;      // nothing of that line is read
-    std::uint64_t bytesAfter = 0;  // bytes after the cutting byte
+    char byte = 0;                   // 0x1A or 0 (NUL); meaningful when bytesAfter > 0
+    std::int32_t line = 0;           // the line the cut is in (counted from 1)
+    bool atLineStart = false;        // nothing of that line is read
+    std::uint64_t bytesAfter = 0;    // bytes after the cutting byte
     std::uint64_t bytesNotRead = 0;  // the cutting byte and all after it
     std::int32_t linesNotRead = 0;   // whole or partial lines after the cut
   };
@@ -54,8 +54,8 @@ class RawLines {
 
   int fd_ = -1;
   std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // first byte not yet taken
-  std::size_t end_ = 0;    // end of the buffered text (never past the cut)
+  std::size_t begin_ = 0;    // first byte not yet taken
+  std::size_t end_ = 0;      // end of the buffered text (never past the cut)
   std::size_t readEnd_ = 0;  // end of the bytes read into the buffer
   bool fileEnded_ = false;
   bool cutFound_ = false;

@@ -158,8 +158,7 @@ void TableWriter::WriteRow(const Row& row, bool heading) {
   char* lastText = start;  // the end of the last cell's text: spaces after it go
   *at++ = ' ';
   for (std::size_t c = 0; c < kColumns; ++c) {
-    const Align align =
-        heading && kColumnList[c].align == Align::kDecimalPoint ? Align::kRight : kColumnList[c].align;
+    const Align align = heading && kColumnList[c].align == Align::kDecimalPoint ? Align::kRight : kColumnList[c].align;
     const std::string& text = row.cells[c];
     std::size_t before = 0;
     std::size_t after = 0;
@@ -238,14 +237,16 @@ void TableWriter::PointCommitted(const PointRecord& point) {
 void TableWriter::RunEnds(const RunSummary& run) {
   if (!widthsFixed_ && measuredCount_ > 0) WriteHeadingAndMeasuredRows();
   if (run.points == 0) out_.Append("  (no points)\n");
-  if (run.dropped > 0) out_.Append("  " + Plural(run.dropped, "point", "points") + " begun but never committed, not shown\n");
+  if (run.dropped > 0)
+    out_.Append("  " + Plural(run.dropped, "point", "points") + " begun but never committed, not shown\n");
   out_.EndRecord();
 }
 
 void TableWriter::FileEnds(const FileSummary& file) {
-  std::string text = "\n" + path_ + ": " + Plural(file.runs, "run", "runs") + ", " +
-                     Plural(file.points, "point", "points");
-  if (file.pointsBeforeFirstRun > 0) text += " (" + std::to_string(file.pointsBeforeFirstRun) + " before the first run)";
+  std::string text =
+      "\n" + path_ + ": " + Plural(file.runs, "run", "runs") + ", " + Plural(file.points, "point", "points");
+  if (file.pointsBeforeFirstRun > 0)
+    text += " (" + std::to_string(file.pointsBeforeFirstRun) + " before the first run)";
   if (file.dropped > 0) text += ", " + std::to_string(file.dropped) + " dropped";
   text += ", " + Plural(static_cast<std::size_t>(file.lines), "line", "lines") + " read";
   if (file.warnings > 0) text += ", " + Plural(file.warnings, "warning", "warnings");
