@@ -1,5 +1,7 @@
 #include "tools/levelview/line_checks.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "tools/levelview/number_text.h"
@@ -9,13 +11,30 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Fields are mostly padding, so spaces are skipped eight at a time.
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
+
+std::uint64_t EightBytesAt(const char* at) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof bytes);
+  return bytes;
+}
+
+std::size_t LeadingSpaces(std::string_view text) {
+  std::size_t at = 0;
+  while (at + 8 <= text.size() && EightBytesAt(text.data() + at) == kEightSpaces) at += 8;
+  while (at < text.size() && text[at] == ' ') ++at;
+  return at;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
-  std::size_t first = 0;
+  const std::size_t first = LeadingSpaces(text);
   std::size_t end = text.size();
-  while (first < end && text[first] == ' ') ++first;
   while (end > first && text[end - 1] == ' ') --end;
   return text.substr(first, end - first);
 }
+
+bool IsBlank(std::string_view text) { return LeadingSpaces(text) == text.size(); }
 
 // Record layouts, columns counted from 0 as the plug-in cuts them.
 struct FieldPlace {
@@ -37,7 +56,7 @@ void CheckValue(std::string_view line, const FieldPlace& place, const std::optio
   const std::string_view field = FieldOf(line, place.offset, place.count);
   if (IsPlainDecimal(field)) return;
   const std::string readAs = read ? NumberText(*read) : std::string("nothing");
-  if (TrimBlanks(field).empty()) {
+  if (IsBlank(field)) {
     messages.push_back(std::string(place.name) + " " + Columns(place) + " is empty; read as " + readAs);
   } else {
     messages.push_back(std::string(place.name) + " " + QuotedField(field) + " " + Columns(place) +
@@ -53,38 +72,43 @@ std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t 
 }
 
 bool IsPlainDecimal(std::string_view field) {
-  const std::string_view text = TrimBlanks(field);
-  std::size_t at = 0;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-  std::size_t digits = 0;
-  while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
-  if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
-    ++at;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+  // One pass: spaces, sign, digits, one decimal mark, digits, exponent, spaces.
+  const char* at = field.data();
+  const char* const end = at + field.size();
+  while (at != end && *at == ' ') ++at;
+  if (at != end && (*at == '+' || *at == '-')) ++at;
+  const char* const digitsStart = at;
+  while (at != end && IsDigit(*at)) ++at;
+  std::ptrdiff_t digits = at - digitsStart;
+  if (at != end && (*at == '.' || *at == ',')) {
+    const char* const fractionStart = ++at;
+    while (at != end && IsDigit(*at)) ++at;
+    digits += at - fractionStart;
   }
   if (digits == 0) return false;
-  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+  if (at != end && (*at == 'e' || *at == 'E')) {
     ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
-    std::size_t exponentDigits = 0;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++exponentDigits;
-    if (exponentDigits == 0) return false;
+    if (at != end && (*at == '+' || *at == '-')) ++at;
+    const char* const exponentStart = at;
+    while (at != end && IsDigit(*at)) ++at;
+    if (at == exponentStart) return false;
   }
-  return at == text.size();
+  while (at != end && *at == ' ') ++at;
+  return at == end;
 }
 
 bool IsKnownLabel(std::string_view label) {
-  // BS, FS, IS or FIX, then nothing, 1 or 2.
-  std::string_view text = TrimBlanks(label);
-  if (text.size() < 2) return false;
-  if (text.size() >= 3 && text.compare(0, 3, "FIX") == 0) {
+  // BS, FS, IS or FIX, then nothing, 1 or 2, with spaces around.
+  std::string_view text = label.substr(LeadingSpaces(label));
+  if (text.size() >= 3 && text[0] == 'F' && text[1] == 'I' && text[2] == 'X') {
     text.remove_prefix(3);
-  } else if ((text[0] == 'B' || text[0] == 'F' || text[0] == 'I') && text[1] == 'S') {
+  } else if (text.size() >= 2 && (text[0] == 'B' || text[0] == 'F' || text[0] == 'I') && text[1] == 'S') {
     text.remove_prefix(2);
   } else {
     return false;
   }
-  return text.empty() || (text.size() == 1 && (text[0] == '1' || text[0] == '2'));
+  if (!text.empty() && (text[0] == '1' || text[0] == '2')) text.remove_prefix(1);
+  return LeadingSpaces(text) == text.size();
 }
 
 std::string QuotedField(std::string_view field) {
@@ -111,7 +135,7 @@ void CheckSightLine(std::string_view line, const PointRecord& point, std::vector
   CheckValue(line, kSightValueB, point.valueB, messages);
   const std::string_view label = FieldOf(line, kSightLabel.offset, kSightLabel.count);
   if (IsKnownLabel(label)) return;
-  if (TrimBlanks(label).empty()) {
+  if (IsBlank(label)) {
     messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
   } else {
     messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
@@ -121,7 +145,7 @@ void CheckSightLine(std::string_view line, const PointRecord& point, std::vector
 
 void CheckRunStartLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
   const std::string_view field = FieldOf(line, kRunStartValue.offset, kRunStartValue.count);
-  if (TrimBlanks(field).empty()) return;
+  if (IsBlank(field)) return;
   CheckValue(line, kRunStartValue, point.value, messages);
 }
 

@@ -5,6 +5,8 @@
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_FORMATS_H
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,14 +78,27 @@ class TableWriter final : public RecordReceiver {
 
  private:
   static constexpr std::size_t kColumns = 8;
+  // A cell's text (cut on a character boundary when it would not fit), its
+  // width on the screen, and for a number the width before its point.
+  struct Cell {
+    static constexpr std::size_t kRoom = 64;
+    char text[kRoom];
+    std::uint8_t size = 0;
+    std::uint8_t width = 0;
+    std::uint8_t whole = 0;
+    std::string_view View() const { return std::string_view(text, size); }
+    void Set(std::string_view utf8);
+    void SetAscii(const char* begin, const char* end);
+    void SetNumber(const std::optional<double>& value);
+  };
   struct Row {
-    std::string cells[kColumns];
+    Cell cells[kColumns];
   };
   struct NumberWidths {
     std::size_t whole = 0;
     std::size_t fraction = 0;
   };
-  void MakeRow(const PointRecord& point, Row& row) const;
+  void MakeRow(const PointRecord& point, Row& row);
   void Measure(const Row& row);
   void WriteRow(const Row& row, bool heading);
   void WriteHeadingAndMeasuredRows();
@@ -96,7 +111,8 @@ class TableWriter final : public RecordReceiver {
   bool widthsFixed_ = false;
   std::size_t widths_[kColumns] = {};
   NumberWidths numberWidths_[kColumns];
-  Row row_;  // reused for each row
+  Row row_;                // reused for each row
+  std::string printable_;  // reused for names that need escapes
 };
 
 }  // namespace Levelview

@@ -70,31 +70,6 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-void SetNumber(std::string& cell, const std::optional<double>& value) {
-  cell.clear();
-  if (!value) return;
-  char text[kNumberTextMax];
-  cell.assign(text, WriteNumberText(text, *value));
-}
-
-void SetInteger(std::string& cell, std::int64_t value) {
-  char text[24];
-  cell.assign(text, WriteIntegerText(text, value));
-}
-
-void SetInteger(std::string& cell, const std::optional<std::int32_t>& value) {
-  cell.clear();
-  if (value) SetInteger(cell, *value);
-}
-
-// Cells of the point and marked columns may hold any text; the others hold
-// ASCII only.
-bool MayBeWide(std::size_t column) { return column == 1 || column == 7; }
-
-std::size_t CellWidth(std::size_t column, const std::string& text) {
-  return MayBeWide(column) ? DisplayWidth(text) : text.size();
-}
-
 std::string PairedText(const RunHeading& run) {
   auto yesNo = [](const std::optional<bool>& flag) { return !flag ? "not sent" : (*flag ? "yes" : "no"); };
   if (run.pairedA == run.pairedB) return yesNo(run.pairedA);
@@ -103,83 +78,114 @@ std::string PairedText(const RunHeading& run) {
 
 // "back" where the plug-in marked the row's own line, as it always does;
 // another line is named.
-void SetMarked(std::string& cell, const PointRecord& point) {
-  cell.clear();
+char* WriteMarked(char* out, const PointRecord& point) {
+  char* const start = out;
   auto mark = [&](const char* kind, const std::optional<std::int32_t>& line) {
     if (!line) return;
-    if (!cell.empty()) cell += "; ";
-    cell += kind;
-    if (*line != point.line) cell += ", line " + std::to_string(*line);
+    if (out != start) {
+      *out++ = ';';
+      *out++ = ' ';
+    }
+    for (; *kind != '\0'; ++kind) *out++ = *kind;
+    if (*line == point.line) return;
+    for (const char c : std::string_view(", line ")) *out++ = c;
+    out = WriteIntegerText(out, *line);
   };
   mark("back", point.backSightLine);
   mark("fore", point.foreSightLine);
+  return out;
 }
-
-// Width of the part before the decimal point and of the rest, point included.
-std::size_t WholeWidth(std::string_view number) { return std::min(number.find('.'), number.size()); }
 
 }  // namespace
 
-void TableWriter::MakeRow(const PointRecord& point, Row& row) const {
-  SetInteger(row.cells[0], point.line);
-  row.cells[1].clear();
-  AppendPrintable(row.cells[1], point.name);
-  SetInteger(row.cells[2], point.block);
-  if (point.IsSight()) {
-    row.cells[3] = KindName(point.kind);
+void TableWriter::Cell::Set(std::string_view utf8) {
+  std::size_t length = std::min(utf8.size(), kRoom);
+  // Cut only between characters.
+  while (length < utf8.size() && length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+  std::memcpy(text, utf8.data(), length);
+  size = static_cast<std::uint8_t>(length);
+  width = static_cast<std::uint8_t>(DisplayWidth(View()));
+  whole = size;
+}
+
+void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
+  size = static_cast<std::uint8_t>(end - begin);
+  if (begin != text) std::memcpy(text, begin, size);
+  width = size;
+  whole = size;
+}
+
+void TableWriter::Cell::SetNumber(const std::optional<double>& value) {
+  SetAscii(text, value ? WriteNumberText(text, *value) : text);
+  const void* point = std::memchr(text, '.', size);
+  if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
+}
+
+void TableWriter::MakeRow(const PointRecord& point, Row& row) {
+  Cell* cells = row.cells;
+  cells[0].SetAscii(cells[0].text, WriteIntegerText(cells[0].text, point.line));
+  printable_.clear();
+  AppendPrintable(printable_, point.name);
+  cells[1].Set(printable_);
+  if (point.block) {
+    cells[2].SetAscii(cells[2].text, WriteIntegerText(cells[2].text, *point.block));
   } else {
-    row.cells[3].clear();
+    cells[2].SetAscii(cells[2].text, cells[2].text);
   }
-  SetNumber(row.cells[4], point.valueA);
-  SetNumber(row.cells[5], point.valueB);
-  SetNumber(row.cells[6], point.value);
-  SetMarked(row.cells[7], point);
+  static constexpr std::string_view kKinds[] = {"none", "back", "fore", "intermediate", "fixed"};
+  if (!point.IsSight()) {
+    cells[3].SetAscii(cells[3].text, cells[3].text);
+  } else if (!point.kind || (*point.kind >= 1 && *point.kind <= 4)) {
+    const std::string_view kind = kKinds[point.kind ? *point.kind : 0];
+    cells[3].SetAscii(kind.data(), kind.data() + kind.size());
+  } else {
+    cells[3].SetAscii(cells[3].text, WriteIntegerText(cells[3].text, *point.kind));
+  }
+  cells[4].SetNumber(point.valueA);
+  cells[5].SetNumber(point.valueB);
+  cells[6].SetNumber(point.value);
+  cells[7].SetAscii(cells[7].text, WriteMarked(cells[7].text, point));
 }
 
 void TableWriter::Measure(const Row& row) {
   for (std::size_t c = 0; c < kColumns; ++c) {
+    const Cell& cell = row.cells[c];
     if (kColumnList[c].align == Align::kDecimalPoint) {
-      const std::size_t whole = WholeWidth(row.cells[c]);
-      numberWidths_[c].whole = std::max(numberWidths_[c].whole, whole);
-      numberWidths_[c].fraction = std::max(numberWidths_[c].fraction, row.cells[c].size() - whole);
+      numberWidths_[c].whole = std::max<std::size_t>(numberWidths_[c].whole, cell.whole);
+      numberWidths_[c].fraction = std::max<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
       widths_[c] = std::max(widths_[c], numberWidths_[c].whole + numberWidths_[c].fraction);
     } else {
-      widths_[c] = std::max(widths_[c], CellWidth(c, row.cells[c]));
+      widths_[c] = std::max<std::size_t>(widths_[c], cell.width);
     }
   }
 }
 
-// The row as one line; headings are flush right over numbers.
+// The row as one line; headings are flush right over numbers. The line is
+// filled with spaces first, then each text is put in its place.
 void TableWriter::WriteRow(const Row& row, bool heading) {
   std::size_t most = 2;
-  for (std::size_t c = 0; c < kColumns; ++c) most += widths_[c] + row.cells[c].size() + 3;
+  for (std::size_t c = 0; c < kColumns; ++c) most += widths_[c] + row.cells[c].size + 3;
   char* const start = out_.Reserve(most);
-  char* at = start;
+  std::memset(start, ' ', most);
+  char* at = start + 1;
   char* lastText = start;  // the end of the last cell's text: spaces after it go
-  *at++ = ' ';
   for (std::size_t c = 0; c < kColumns; ++c) {
     const Align align = heading && kColumnList[c].align == Align::kDecimalPoint ? Align::kRight : kColumnList[c].align;
-    const std::string& text = row.cells[c];
+    const Cell& cell = row.cells[c];
     std::size_t before = 0;
     std::size_t after = 0;
-    if (align == Align::kDecimalPoint && !text.empty()) {
+    if (align == Align::kDecimalPoint && cell.size > 0) {
       // Numbers line up on their decimal points, flush right.
-      const std::size_t whole = WholeWidth(text);
-      before = numberWidths_[c].whole - std::min(numberWidths_[c].whole, whole);
-      after = numberWidths_[c].fraction - std::min(numberWidths_[c].fraction, text.size() - whole);
+      before = numberWidths_[c].whole - std::min<std::size_t>(numberWidths_[c].whole, cell.whole);
+      after = numberWidths_[c].fraction - std::min<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
     }
-    const std::size_t cellWidth = before + CellWidth(c, text) + after;
-    std::size_t pad = widths_[c] - std::min(widths_[c], cellWidth);
-    *at++ = ' ';
-    if (align != Align::kLeft) {
-      pad += before;
-      for (; pad > 0; --pad) *at++ = ' ';
-    }
-    std::memcpy(at, text.data(), text.size());
-    at += text.size();
-    if (!text.empty()) lastText = at;
-    for (pad += after; pad > 0; --pad) *at++ = ' ';
-    *at++ = ' ';
+    const std::size_t pad = widths_[c] - std::min(widths_[c], before + cell.width + after);
+    at += 1;  // the space between columns
+    if (align != Align::kLeft) at += pad + before;
+    std::memcpy(at, cell.text, cell.size);
+    at += cell.size;
+    if (cell.size > 0) lastText = at;
+    at += after + (align == Align::kLeft ? pad : 0) + 1;
   }
   *lastText++ = '\n';
   out_.Commit(lastText);
@@ -189,8 +195,8 @@ void TableWriter::WriteRow(const Row& row, bool heading) {
 void TableWriter::WriteHeadingAndMeasuredRows() {
   Row heading;
   for (std::size_t c = 0; c < kColumns; ++c) {
-    heading.cells[c] = kColumnList[c].heading;
-    widths_[c] = DisplayWidth(heading.cells[c]);
+    heading.cells[c].Set(kColumnList[c].heading);
+    widths_[c] = heading.cells[c].width;
     numberWidths_[c] = NumberWidths();
   }
   for (std::size_t r = 0; r < measuredCount_; ++r) Measure(measured_[r]);
