@@ -520,6 +520,16 @@ class ErrorTests(TempDirTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("plug-in: Tolvaren {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}", result.stdout.decode())
 
+    def test_a_closed_pipe_ends_levelview_as_it_ends_any_filter(self):
+        # levelview ... | head: once the reader is gone, the first write ends it.
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            result = run_levelview(["examples/plain-run.sdr"], stdout=write_end)
+        finally:
+            os.close(write_end)
+        self.assertEqual(result.returncode, -signal.SIGPIPE)
+
     def test_unwritable_output_fails(self):
         with open("/dev/full", "wb") as full:
             result = run_levelview(["examples/plain-run.sdr"], stdout=full)

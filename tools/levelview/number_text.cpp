@@ -61,11 +61,13 @@ char* Fill(char* out, char c, int count) {
 char* WriteShortDecimal(char* out, double value) {
   const double magnitude = std::fabs(value);
   if (!(magnitude < kShortRoadLimit) || magnitude == 0) return nullptr;
-  // Rounding half up is enough: the check decides.
+  // Rounding half up is enough: the check decides, so a value that rounds
+  // the wrong way only takes the long road.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   auto scaled = static_cast<std::int64_t>(magnitude * kShortScale + 0.5);
   int exponent = -kShortPlaces;  // value = digits * 10^exponent
   if (static_cast<double>(scaled) / kShortScale != magnitude) {
-    scaled = static_cast<std::int64_t>(magnitude * kScale + 0.5);
+    scaled = static_cast<std::int64_t>(magnitude * kScale + 0.5);  // NOLINT(bugprone-incorrect-roundings)
     if (static_cast<double>(scaled) / kScale != magnitude) return nullptr;
     exponent = -kPlaces;
   }

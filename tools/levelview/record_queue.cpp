@@ -25,10 +25,13 @@ RecordQueue::RecordQueue(RecordReceiver& next) : next_(next) {
   }
   filling_ = batches_.front().get();
   // Signals go to the importing thread, whose handlers expect them; the
-  // writing thread's writes are never interrupted.
+  // writing thread's writes are never interrupted. SIGPIPE stays: output
+  // into a closed pipe (levelview ... | head) ends levelview, as it ends any
+  // filter.
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
+  sigdelset(&all, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   writer_ = std::thread([this] { WriteBatches(); });
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);

@@ -182,7 +182,7 @@ void TableWriter::WriteRow(const Row& row, bool heading) {
     const std::size_t pad = widths_[c] - std::min(widths_[c], before + cell.width + after);
     at += 1;  // the space between columns
     if (align != Align::kLeft) at += pad + before;
-    std::memcpy(at, cell.text, cell.size);
+    std::memcpy(at, cell.text, cell.size);  // NOLINT(bugprone-not-null-terminated-result): a line, not a C string
     at += cell.size;
     if (cell.size > 0) lastText = at;
     at += after + (align == Align::kLeft ? pad : 0) + 1;
