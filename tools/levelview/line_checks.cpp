@@ -9,8 +9,6 @@
 namespace Levelview {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Fields are mostly padding, so spaces are skipped eight at a time.
 constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
 
@@ -36,6 +34,68 @@ std::string_view TrimBlanks(std::string_view text) {
 
 bool IsBlank(std::string_view text) { return LeadingSpaces(text) == text.size(); }
 
+inline std::string_view Field(std::string_view line, std::size_t offset, std::size_t count) {
+  if (line.size() < count || line.size() < offset + 1) return {};
+  return line.substr(offset, count);
+}
+
+// A plain decimal number read by a small automaton, one table step per
+// byte and no branch on the byte: spaces, sign, digits, one decimal mark,
+// digits, exponent, spaces.
+enum ByteClass : std::uint8_t { kSpace, kDigit, kSign, kMark, kExponent, kOther, kClasses };
+enum State : std::uint8_t {
+  kLeading,         // spaces before the number
+  kSigned,          // a sign, no digit yet
+  kWhole,           // digits before a decimal mark
+  kMarkAfterDigit,  // a mark after digits
+  kMarkFirst,       // a mark before any digit
+  kFraction,        // digits after the mark
+  kExponentMark,    // e or E after digits
+  kExponentSign,    // its sign
+  kExponentDigits,  // its digits
+  kTrailing,        // spaces after a whole number
+  kRefused,
+  kStates
+};
+
+struct ByteClasses {
+  std::uint8_t of[256];
+  constexpr ByteClasses() : of() {
+    for (int b = 0; b < 256; ++b) of[b] = kOther;
+    of[static_cast<unsigned char>(' ')] = kSpace;
+    for (int b = '0'; b <= '9'; ++b) of[b] = kDigit;
+    of[static_cast<unsigned char>('+')] = kSign;
+    of[static_cast<unsigned char>('-')] = kSign;
+    of[static_cast<unsigned char>('.')] = kMark;
+    of[static_cast<unsigned char>(',')] = kMark;
+    of[static_cast<unsigned char>('e')] = kExponent;
+    of[static_cast<unsigned char>('E')] = kExponent;
+  }
+};
+constexpr ByteClasses kByteClasses;
+
+// kNext[state][class]; columns: space, digit, sign, mark, exponent, other.
+constexpr std::uint8_t kNext[kStates][kClasses] = {
+    {kLeading, kWhole, kSigned, kMarkFirst, kRefused, kRefused},               // kLeading
+    {kRefused, kWhole, kRefused, kMarkFirst, kRefused, kRefused},              // kSigned
+    {kTrailing, kWhole, kRefused, kMarkAfterDigit, kExponentMark, kRefused},   // kWhole
+    {kTrailing, kFraction, kRefused, kRefused, kExponentMark, kRefused},       // kMarkAfterDigit
+    {kRefused, kFraction, kRefused, kRefused, kRefused, kRefused},             // kMarkFirst
+    {kTrailing, kFraction, kRefused, kRefused, kExponentMark, kRefused},       // kFraction
+    {kRefused, kExponentDigits, kExponentSign, kRefused, kRefused, kRefused},  // kExponentMark
+    {kRefused, kExponentDigits, kRefused, kRefused, kRefused, kRefused},       // kExponentSign
+    {kTrailing, kExponentDigits, kRefused, kRefused, kRefused, kRefused},      // kExponentDigits
+    {kTrailing, kRefused, kRefused, kRefused, kRefused, kRefused},             // kTrailing
+    {kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},              // kRefused
+};
+
+inline bool PlainDecimal(std::string_view field) {
+  std::uint8_t state = kLeading;
+  for (const char c : field) state = kNext[state][kByteClasses.of[static_cast<unsigned char>(c)]];
+  return state == kWhole || state == kMarkAfterDigit || state == kFraction || state == kExponentDigits ||
+         state == kTrailing;
+}
+
 // Record layouts, columns counted from 0 as the plug-in cuts them.
 struct FieldPlace {
   std::size_t offset;
@@ -53,8 +113,8 @@ std::string Columns(const FieldPlace& place) {
 
 void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
                 std::vector<std::string>& messages) {
-  const std::string_view field = FieldOf(line, place.offset, place.count);
-  if (IsPlainDecimal(field)) return;
+  const std::string_view field = Field(line, place.offset, place.count);
+  if (PlainDecimal(field)) return;
   const std::string readAs = read ? NumberText(*read) : std::string("nothing");
   if (IsBlank(field)) {
     messages.push_back(std::string(place.name) + " " + Columns(place) + " is empty; read as " + readAs);
@@ -67,35 +127,10 @@ void CheckValue(std::string_view line, const FieldPlace& place, const std::optio
 }  // namespace
 
 std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t count) {
-  if (line.size() < count || line.size() < offset + 1) return {};
-  return line.substr(offset, count);
+  return Field(line, offset, count);
 }
 
-bool IsPlainDecimal(std::string_view field) {
-  // One pass: spaces, sign, digits, one decimal mark, digits, exponent, spaces.
-  const char* at = field.data();
-  const char* const end = at + field.size();
-  while (at != end && *at == ' ') ++at;
-  if (at != end && (*at == '+' || *at == '-')) ++at;
-  const char* const digitsStart = at;
-  while (at != end && IsDigit(*at)) ++at;
-  std::ptrdiff_t digits = at - digitsStart;
-  if (at != end && (*at == '.' || *at == ',')) {
-    const char* const fractionStart = ++at;
-    while (at != end && IsDigit(*at)) ++at;
-    digits += at - fractionStart;
-  }
-  if (digits == 0) return false;
-  if (at != end && (*at == 'e' || *at == 'E')) {
-    ++at;
-    if (at != end && (*at == '+' || *at == '-')) ++at;
-    const char* const exponentStart = at;
-    while (at != end && IsDigit(*at)) ++at;
-    if (at == exponentStart) return false;
-  }
-  while (at != end && *at == ' ') ++at;
-  return at == end;
-}
+bool IsPlainDecimal(std::string_view field) { return PlainDecimal(field); }
 
 bool IsKnownLabel(std::string_view label) {
   // BS, FS, IS or FIX, then nothing, 1 or 2, with spaces around.
