@@ -124,9 +124,19 @@ void TableWriter::Cell::SetNumber(const std::optional<double>& value) {
 void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   Cell* cells = row.cells;
   cells[0].SetAscii(cells[0].text, WriteIntegerText(cells[0].text, point.line));
-  printable_.clear();
-  AppendPrintable(printable_, point.name);
-  cells[1].Set(printable_);
+  // Most names are printable ASCII, to be shown as they are.
+  bool ascii = point.name.size() <= Cell::kRoom;
+  for (const char c : point.name) {
+    const auto byte = static_cast<unsigned char>(c);
+    ascii = ascii && byte >= 0x20 && byte < 0x7F;
+  }
+  if (ascii) {
+    cells[1].SetAscii(point.name.data(), point.name.data() + point.name.size());
+  } else {
+    printable_.clear();
+    AppendPrintable(printable_, point.name);
+    cells[1].Set(printable_);
+  }
   if (point.block) {
     cells[2].SetAscii(cells[2].text, WriteIntegerText(cells[2].text, *point.block));
   } else {
