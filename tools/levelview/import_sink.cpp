@@ -111,7 +111,8 @@ void ImportSink::BeginPoint() {
   pointOpen_ = true;
   point_.run = run_.number;
   point_.line = line;
-  point_.name.clear();
+  // The name keeps its room until SetPointName replaces it.
+  nameSent_ = false;
   point_.block.reset();
   point_.value.reset();
   point_.valueA.reset();
@@ -124,6 +125,7 @@ void ImportSink::BeginPoint() {
 void ImportSink::CommitPoint() {
   if (!pointOpen_) return;
   pointOpen_ = false;
+  if (!nameSent_) point_.name.clear();
   CheckRawLine(point_.line, point_.IsSight());
   ++runSummary_.points;
   ++outcome_.summary.points;
@@ -132,7 +134,9 @@ void ImportSink::CommitPoint() {
 }
 
 void ImportSink::SetPointName(const char* name) {
-  if (pointOpen_) decoder_.ToUtf8(WithoutTrailingSpaces(name), point_.name);
+  if (!pointOpen_) return;
+  nameSent_ = true;
+  decoder_.ToUtf8(WithoutTrailingSpaces(name), point_.name);
 }
 
 void ImportSink::SetPointValue(double value) {
@@ -184,6 +188,7 @@ void ImportSink::EndRun() {
 void ImportSink::DropOpenPoint() {
   if (!pointOpen_) return;
   pointOpen_ = false;
+  if (!nameSent_) point_.name.clear();
   ++runSummary_.dropped;
   ++outcome_.summary.dropped;
   if (!point_.IsSight()) {

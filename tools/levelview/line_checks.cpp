@@ -25,6 +25,14 @@ std::size_t LeadingSpaces(std::string_view text) {
   return at;
 }
 
+// Whether the text is spaces only; up to 16 bytes take two word compares.
+bool AllSpaces(std::string_view text) {
+  if (text.size() >= 8 && text.size() <= 16) {
+    return EightBytesAt(text.data()) == kEightSpaces && EightBytesAt(text.data() + text.size() - 8) == kEightSpaces;
+  }
+  return LeadingSpaces(text) == text.size();
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = LeadingSpaces(text);
   std::size_t end = text.size();
@@ -32,7 +40,7 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, end - first);
 }
 
-bool IsBlank(std::string_view text) { return LeadingSpaces(text) == text.size(); }
+bool IsBlank(std::string_view text) { return AllSpaces(text); }
 
 inline std::string_view Field(std::string_view line, std::size_t offset, std::size_t count) {
   if (line.size() < count || line.size() < offset + 1) return {};
@@ -143,7 +151,7 @@ bool IsKnownLabel(std::string_view label) {
     return false;
   }
   if (!text.empty() && (text[0] == '1' || text[0] == '2')) text.remove_prefix(1);
-  return LeadingSpaces(text) == text.size();
+  return AllSpaces(text);
 }
 
 std::string QuotedField(std::string_view field) {

@@ -1,6 +1,7 @@
 #include "tools/levelview/text_encoding.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace Levelview {
 namespace {
@@ -32,16 +33,22 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) {
 }
 
 void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
-  result.clear();
   if (asciiCompatible_) {
     bool ascii = true;
     for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != 0;
     if (ascii) {
-      result.assign(bytes.data(), bytes.size());
+      // Names mostly keep their length from one point to the next: then the
+      // bytes go into the room the text has.
+      if (result.size() == bytes.size()) {
+        std::memcpy(&result[0], bytes.data(), bytes.size());
+      } else {
+        result.assign(bytes.data(), bytes.size());
+      }
       return;
     }
   }
   iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+  result.clear();
   // iconv's interface takes a non-const input pointer but does not write
   // through it.
   char* in = const_cast<char*>(bytes.data());
