@@ -72,7 +72,7 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
     return;
   }
   // The longest a row can be, but for its name and the run's fields.
-  constexpr std::size_t kFixedMost = 160;
+  constexpr std::size_t kFixedMost = 256;
   OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size()));
   at.Text(fileField_);
   at.Text(runFields_);

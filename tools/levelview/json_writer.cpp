@@ -187,7 +187,7 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 
 void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   // The longest a point's object can be, but for its name.
-  constexpr std::size_t kFixedMost = 320;
+  constexpr std::size_t kFixedMost = 512;
   OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + 6 * point.name.size()));
   if (point.IsSight()) {
     at.Literal("{\"type\":\"sight\"");

@@ -77,11 +77,14 @@ char* WriteShortDecimal(char* out, double value) {
     digits /= 10;
     ++exponent;
   }
-  char text[24];
+  // The digits end 16 bytes before the end of the room, so that they can
+  // be copied 16 bytes at a time.
+  char text[40] = {};
+  char* const digitsEnd = text + 24;
   // 32-bit arithmetic where the digits allow it: the common case, and faster.
-  const char* first = digits <= UINT32_MAX ? DigitsBefore(text + sizeof text, static_cast<std::uint32_t>(digits))
-                                           : DigitsBefore(text + sizeof text, digits);
-  const auto count = static_cast<int>(text + sizeof text - first);
+  const char* first = digits <= UINT32_MAX ? DigitsBefore(digitsEnd, static_cast<std::uint32_t>(digits))
+                                           : DigitsBefore(digitsEnd, digits);
+  const auto count = static_cast<int>(digitsEnd - first);
 
   // Lengths without the sign.
   int fixedLength = 0;
@@ -101,9 +104,13 @@ char* WriteShortDecimal(char* out, double value) {
     if (exponent >= 0) return Fill(Copy(out, first, count), '0', exponent);
     const int whole = count + exponent;
     if (whole > 0) {
-      out = Copy(out, first, whole);
-      *out++ = '.';
-      return Copy(out, first + whole, count - whole);
+      // Sixteen bytes at a time: the digits are fifteen at most, the text
+      // has room to read past them, and what lands past the number's end is
+      // room the caller writes over.
+      std::memcpy(out, first, 16);
+      out[whole] = '.';
+      std::memcpy(out + whole + 1, first + whole, 16);
+      return out + count + 1;
     }
     *out++ = '0';
     *out++ = '.';

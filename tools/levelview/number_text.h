@@ -9,8 +9,9 @@
 
 namespace Levelview {
 
-// Room that WriteNumberText may need.
-constexpr std::size_t kNumberTextMax = 32;
+// Room that WriteNumberText may write into; the text itself is at most 24
+// characters long.
+constexpr std::size_t kNumberTextMax = 48;
 
 // Writes "1.5", "-0", "1e+21"; a value that is not a finite number gives
 // "NaN", "Infinity" or "-Infinity". Returns the end of what it wrote; `out`
