@@ -97,9 +97,20 @@ constexpr std::uint8_t kNext[kStates][kClasses] = {
     {kRefused, kRefused, kRefused, kRefused, kRefused, kRefused},              // kRefused
 };
 
+// The two tables as one: the next state for each state and byte.
+struct Steps {
+  std::uint8_t next[kStates][256];
+  constexpr Steps() : next() {
+    for (int state = 0; state < kStates; ++state) {
+      for (int byte = 0; byte < 256; ++byte) next[state][byte] = kNext[state][kByteClasses.of[byte]];
+    }
+  }
+};
+constexpr Steps kSteps;
+
 inline bool PlainDecimal(std::string_view field) {
   std::uint8_t state = kLeading;
-  for (const char c : field) state = kNext[state][kByteClasses.of[static_cast<unsigned char>(c)]];
+  for (const char c : field) state = kSteps.next[state][static_cast<unsigned char>(c)];
   return state == kWhole || state == kMarkAfterDigit || state == kFraction || state == kExponentDigits ||
          state == kTrailing;
 }
