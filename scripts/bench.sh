@@ -80,3 +80,4 @@ build/bench/import_once compare "$data/level-100MB.sdr" "$pairs" | tail -1
 echo "the same, the importing process without huge pages:"
 build/bench/import_once compare "$data/level-100MB.sdr" "$pairs" import-4k | tail -1
 echo "machine load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+scripts/bench-levelview.sh 100

@@ -6,6 +6,11 @@
 // When the environment names a descriptor in TOLVAREN_TEST_READY_FD, the
 // import writes "importing\n" to it once the run has been delivered: a test
 // waits for that instead of guessing how long to wait.
+//
+// With TOLVAREN_TEST_ENDLESS_POINTS set, every line after the run's start
+// also delivers a sight, so the host writes output for as long as the
+// import runs: a Ctrl-C then always lands while output is being written.
+// Every seventh sight has a name that CSV must quote.
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,6 +28,16 @@ void SayImporting() {
   if (fd == nullptr) return;
   constexpr char kMessage[] = "importing\n";
   [[maybe_unused]] const ssize_t written = ::write(std::atoi(fd), kMessage, sizeof kMessage - 1);
+}
+
+void SendSight(ILevelDataSink& sink, std::int32_t line) {
+  sink.BeginPoint();
+  sink.SetPointName(line % 7 == 0 ? "A,\"B" : "TP1 ");
+  sink.SetBlockNumber(1);
+  sink.SetSightValueA(1.2345 + line % 1000 / 10000.0);
+  sink.SetSightValueB(25.5);
+  sink.SetSightKind(3);
+  sink.CommitPoint();
 }
 
 class CEndlessPluginImpl final : public Plugin::CPluginImpl<Plugin::IVelkBasedMIP> {
@@ -76,11 +91,13 @@ class CEndlessPluginImpl final : public Plugin::CPluginImpl<Plugin::IVelkBasedMI
       sink->SetPointValue(100.0);
       sink->CommitPoint();
       SayImporting();
-      // Empty lines, with progress creeping towards the claimed length.
+      // Lines, with progress creeping towards the claimed length.
+      const bool points = std::getenv("TOLVAREN_TEST_ENDLESS_POINTS") != nullptr;
       std::int32_t position = 0;
-      while (sink->ContinueImport()) {
+      for (std::int32_t line = 2; sink->ContinueImport(); ++line) {
         if (position < kClaimedLength - 1) ++position;
         sink->SetProgress(position);
+        if (points) SendSight(*sink, line);
       }
     }
     sink->EndImport();

@@ -12,23 +12,29 @@ from the current output; review the difference before committing it.
 
 import argparse
 import csv
+import fcntl
 import io
 import json
 import math
 import os
 import pty
+import re
 import shutil
 import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import threading
+import time
 import unittest
 
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 GOLDEN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
 EXAMPLES = ["plain-run", "paired-bffb", "closed-loop", "fails-tolerance", "crlf-ctrl-z"]
+# The lines of each example that levelview warns about.
+EXAMPLE_WARNINGS = {"crlf-ctrl-z": [10, 12]}
 FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
 
 LEVELVIEW = None
@@ -103,7 +109,9 @@ class FormatTests(unittest.TestCase):
                 with self.subTest(example=example, format=fmt):
                     result = run_levelview(["--format", fmt, "examples/%s.sdr" % example])
                     self.assertEqual(result.returncode, 0, result.stderr)
-                    self.assertEqual(result.stderr, b"")
+                    warned = [line.split(": warning: ")[0] for line in result.stderr.decode().splitlines()]
+                    self.assertEqual(warned, ["examples/%s.sdr:%d" % (example, n)
+                                              for n in EXAMPLE_WARNINGS.get(example, [])])
                     with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "rb") as f:
                         self.assertEqual(result.stdout.decode(), f.read().decode())
 
@@ -124,8 +132,10 @@ class FormatTests(unittest.TestCase):
         objects = [strict_json(line) for line in lines]
         points = [o for o in objects if o["type"] in ("point", "sight")]
         files = [o for o in objects if o["type"] == "file"]
+        summaries = [o for o in objects if o["type"] == "summary"]
         self.assertEqual([f["file"] for f in files], paths)
-        self.assertEqual(sum(f["points"] for f in files), len(points))
+        self.assertEqual([f["file"] for f in summaries], paths)
+        self.assertEqual(sum(f["points"] for f in summaries), len(points))
 
         text = run_levelview(["--format", "csv"] + paths).stdout.decode("utf-8")
         rows = list(csv.DictReader(io.StringIO(text, newline="")))
@@ -228,6 +238,18 @@ class EncodingTests(TempDirTest):
         self.assertIn('"A\\rB - BM\\r1"', table)
 
 
+    def test_wide_characters_take_two_cells_in_the_table(self):
+        # Point names in UTF-8: a CJK character takes two cells, as two ASCII letters do.
+        path = sdr_file(self.tmp, "wide.sdr", [HEADER, run_start(b"BM01", b"1.5"), b"62NM    1",
+                                               sight("\u6c34".encode(), b"1.5", b"10", b"BS"),
+                                               sight(b"AB", b"1.25", b"10", b"FS")])
+        table = run_levelview(["--encoding", "UTF-8", path]).stdout.decode()
+        rows = [line for line in table.splitlines() if line.strip().startswith(("4 ", "5 "))]
+        self.assertEqual(len(rows), 2, table)
+        cells = lambda line: sum(2 if "\u4e00" <= c <= "\u9fff" else 1 for c in line.split("1.")[0])
+        self.assertEqual(cells(rows[0]), cells(rows[1]), table)
+
+
 class SinkTests(TempDirTest):
     """What the collecting sink makes of the plug-in's calls."""
 
@@ -237,21 +259,26 @@ class SinkTests(TempDirTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         return [strict_json(line) for line in result.stdout.decode().splitlines()]
 
-    def test_points_before_the_first_run_form_run_zero(self):
+    def test_points_before_the_first_run_are_no_run(self):
         objects = self.json_objects([sight(b"P1", b"1.5", b"10", b"IS"), run_start(b"BM01", b"2.5"),
                                      sight(b"P2", b"1.5", b"10", b"FS")])
-        self.assertEqual([(o["type"], o["run"], o.get("name")) for o in objects[1:]],
-                         [("run", 0, None), ("sight", 0, "P1  "), ("run", 1, "BM01"), ("point", 1, "BM01"),
-                          ("sight", 1, "P2  ")])
+        self.assertEqual([(o["type"], o.get("run"), o.get("name"), o.get("line")) for o in objects[1:]],
+                         [("warning", None, None, 2), ("sight", 0, "P1", 2), ("run", 1, "BM01", None),
+                          ("point", 1, "BM01", 3), ("sight", 1, "P2", 4), ("run_summary", 1, None, None),
+                          ("summary", None, None, None)])
+        self.assertEqual((objects[-1]["runs"], objects[-1]["points"], objects[-1]["points_before_first_run"]),
+                         (1, 3, 1))
         table = run_levelview([os.path.join(self.tmp, "level.sdr")]).stdout.decode()
         self.assertIn("Points before the first run", table)
+        self.assertIn(": 1 run, 3 points (1 before the first run), 4 lines read, 1 warning", table)
 
     def test_uncommitted_starting_points_are_counted_not_shown(self):
         objects = self.json_objects([run_start(b"BM01", b""), sight(b"P1", b"1.5", b"10", b"BS"),
                                      run_start(b"BM02", b"0.000"), run_start(b"BM03", b"NAN")])
-        self.assertEqual(objects[0]["dropped"], 2)
-        self.assertEqual([(o["name"], o["points"], o["dropped"]) for o in objects if o["type"] == "run"],
-                         [("BM01", 1, 1), ("BM02", 0, 1), ("BM03", 1, 0)])
+        self.assertEqual(objects[-1]["dropped"], 2)
+        self.assertEqual([o["name"] for o in objects if o["type"] == "run"], ["BM01", "BM02", "BM03"])
+        self.assertEqual([(o["run"], o["points"], o["dropped"]) for o in objects if o["type"] == "run_summary"],
+                         [(1, 1, 1), (2, 0, 1), (3, 1, 0)])
 
     def test_back_and_fore_checks_mark_their_lines(self):
         # The check answers the kind just set, so BS and FS mark their lines;
@@ -265,6 +292,158 @@ class SinkTests(TempDirTest):
         self.assertEqual(marks, [("A", "back", 3, None), ("B", "fore", None, 4), ("C", "back", 5, None),
                                  ("D", "back", None, None), ("E", "fore", None, None)])
         self.assertEqual([o["paired_a"] for o in objects if o["type"] == "run"], [False, True])
+
+
+class WarningTests(TempDirTest):
+    """What the plug-in reads differently from how a person reads the file is said, with its line."""
+
+    # {record, the warnings of its line}
+    CASES = [
+        (HEADER, []),
+        (run_start(b"BM01", b"100.0"), []),
+        (b"62NM    1", []),
+        (sight(b"P1", b"abc", b"10", b"IS"),
+         ['value A "abc" (columns 9 to 18) is not a plain decimal number; read as 0']),
+        (sight(b"P2", b"1.5m", b"10", b"IS"), ['value A "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5']),
+        (sight(b"P3", b"1 5", b"10", b"IS"), ['value A "1 5" (columns 9 to 18) is not a plain decimal number; read as 1']),
+        (sight(b"P4", b"0x10", b"10", b"IS"), ['value A "0x10" (columns 9 to 18) is not a plain decimal number; read as 16']),
+        (sight(b"P5", b"1.5", b"1.2.3", b"IS"),
+         ['value B "1.2.3" (columns 19 to 28) is not a plain decimal number; read as 1.2']),
+        (sight(b"P6", b"nan", b"inf", b"IS"),
+         ['value A "nan" (columns 9 to 18) is not a plain decimal number; read as NaN',
+          'value B "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity']),
+        (sight(b"P7", b"1.5", b"", b"IS"), ["value B (columns 19 to 28) is empty; read as 0"]),
+        (sight(b"P8", b"1,25", b"1e-3", b"CHK"),
+         ['label "CHK" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind']),
+        (sight(b"P9", b"+1.5", b".5", b"bs"),
+         ['label "bs" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind']),
+        (sight(b"P10", b"-0", b"2.", b" "), ["no label (columns 29 to 44): the sight has no kind"]),
+        (run_start(b"BM02", b""),
+         ['the run start "BM02" has no start height (the value in columns 25 to 34 is blank or zero): its starting '
+          'point is left out']),
+        (run_start(b"BM03", b"0.000"),
+         ['the run start "BM03" has no start height (the value in columns 25 to 34 is blank or zero): its starting '
+          'point is left out']),
+        (run_start(b"BM04", b"12.5ft"),
+         ['start height "12.5ft" (columns 25 to 34) is not a plain decimal number; read as 12.5']),
+    ]
+
+    def expected(self):
+        return [(number, message) for number, (_, messages) in enumerate(self.CASES, 1) for message in messages]
+
+    def test_each_warning_names_its_line_on_stderr_and_in_json(self):
+        path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
+        result = run_levelview(["--format", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        stderr = result.stderr.decode().splitlines()
+        self.assertEqual(stderr, ["%s:%d: warning: %s" % (path, n, m) for n, m in self.expected()])
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        warnings = [(o["line"], o["message"]) for o in objects if o["type"] == "warning"]
+        self.assertEqual(warnings, self.expected())
+        self.assertEqual(objects[-1]["warnings"], len(warnings))
+
+    def test_strict_turns_warnings_into_exit_status_4(self):
+        path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
+        for fmt in FORMATS:
+            with self.subTest(format=fmt):
+                self.assertEqual(run_levelview(["--strict", "--format", fmt, path]).returncode, 4)
+                self.assertEqual(run_levelview(["--strict", "--format", fmt, "examples/plain-run.sdr"]).returncode, 0)
+        # A file that fails outweighs warnings.
+        self.assertEqual(run_levelview(["--strict", path, "missing.sdr"]).returncode, 1)
+
+    def test_damage_to_the_text(self):
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            plain = f.read()
+        lines = plain.split(b"\n")  # 17 lines and an empty end
+        cut_in_line_8 = b"\n".join(lines[:7] + [lines[7][:10] + b"\0" + lines[7][10:]] + lines[8:])
+        rest = len(plain) - (sum(len(line) + 1 for line in lines[:7]) + 10)
+        # {name, file bytes, arguments, exit status, (line, part of the message) of each warning}
+        cases = [
+            ("nul", cut_in_line_8, [], 0,
+             [(8, "value A (columns 9 to 18) is empty"), (8, "value B (columns 19 to 28) is empty"),
+              (8, "no label"), (8, "a NUL byte ends the text the plug-in reads: %d bytes from there to the end of "
+                                   "the file, lines 9 to 17, are not read" % (rest + 1))]),
+            ("ctrl-z", b"\n".join(lines[:16]) + b"\n\x1a" + lines[16] + b"\n", [], 0,
+             [(17, "a Ctrl-Z (0x1A) at the start of this line ends the text the plug-in reads: %d bytes from there "
+                   "to the end of the file, line 17, are not read" % (len(lines[16]) + 2))]),
+            ("ctrl-z-at-the-end", plain + b"\x1a", [], 0, []),
+            ("cr-only", plain.replace(b"\n", b"\r"), [], 0,
+             [(1, "a carriage return without a line feed: the plug-in ends lines only at line feeds")]),
+            ("bom", b"\xef\xbb\xbf" + plain, ["--force"], 0,
+             [(1, "a UTF-8 byte-order mark before the tag")]),
+        ]
+        for name, data, args, status, warnings in cases:
+            with self.subTest(name=name):
+                path = os.path.join(self.tmp, name + ".sdr")
+                with open(path, "wb") as f:
+                    f.write(data)
+                result = run_levelview(args + ["--format", "json", path])
+                self.assertEqual(result.returncode, status, result.stderr)
+                objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+                got = [(o["line"], o["message"]) for o in objects if o["type"] == "warning"]
+                self.assertEqual(len(got), len(warnings), got)
+                for (line, message), (want_line, want_part) in zip(got, warnings):
+                    self.assertEqual(line, want_line, message)
+                    self.assertIn(want_part, message)
+
+    def test_a_byte_order_mark_is_named_when_the_tag_check_fails(self):
+        path = sdr_file(self.tmp, "bom.sdr", [b"\xef\xbb\xbf" + HEADER, run_start(b"BM01", b"1.5")])
+        result = run_levelview([path])
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("starts with a UTF-8 byte-order mark", result.stderr.decode())
+        self.assertNotIn("no SDR20 tag", result.stderr.decode())
+
+
+class InputTests(TempDirTest):
+    """Standard input, pipes and FIFOs give what the file itself gives."""
+
+    EXAMPLE = os.path.join(SOURCE_DIR, "examples", "crlf-ctrl-z.sdr")
+
+    def expected(self, fmt, name):
+        result = run_levelview(["--format", fmt, self.EXAMPLE])
+        return (result.returncode, result.stdout.replace(self.EXAMPLE.encode(), name.encode()),
+                result.stderr.replace(self.EXAMPLE.encode(), name.encode()))
+
+    def run_fed(self, args, data, **kwargs):
+        return subprocess.run([LEVELVIEW] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=RUN_LIMIT_SECONDS, **kwargs)
+
+    def feed(self, open_writer, data):
+        """Writes the data on a thread of its own, as the other end of a pipe does."""
+        def write():
+            with open_writer() as f:
+                f.write(data)
+        thread = threading.Thread(target=write, daemon=True)
+        thread.start()
+        return thread
+
+    def test_dash_pipes_and_fifos_give_what_the_file_gives(self):
+        with open(self.EXAMPLE, "rb") as f:
+            data = f.read()
+        fifo = os.path.join(self.tmp, "level.fifo")
+        os.mkfifo(fifo)
+        for fmt in FORMATS:
+            with self.subTest(format=fmt, input="-"):
+                result = self.run_fed(["--format", fmt, "-"], data, input=data)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), self.expected(fmt, "-"))
+            with self.subTest(format=fmt, input="process substitution"):
+                read_end, write_end = os.pipe()
+                thread = self.feed(lambda: os.fdopen(write_end, "wb"), data)
+                name = "/dev/fd/%d" % read_end
+                result = self.run_fed(["--format", fmt, name], data, pass_fds=(read_end,))
+                os.close(read_end)
+                thread.join(RUN_LIMIT_SECONDS)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), self.expected(fmt, name))
+            with self.subTest(format=fmt, input="FIFO"):
+                thread = self.feed(lambda: open(fifo, "wb"), data)
+                result = self.run_fed(["--format", fmt, fifo], data)
+                thread.join(RUN_LIMIT_SECONDS)
+                self.assertEqual((result.returncode, result.stdout, result.stderr), self.expected(fmt, fifo))
+
+    def test_standard_input_that_is_not_a_level_file_is_refused(self):
+        result = self.run_fed(["-"], b"", input=b"just some notes\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"-: not an SDR20 level file", result.stderr)
 
 
 class ErrorTests(TempDirTest):
@@ -315,6 +494,13 @@ class ErrorTests(TempDirTest):
                 if stdout is not None:
                     self.assertIn(stdout, result.stdout.decode())
 
+    def test_a_file_that_fails_is_an_error_object_in_json(self):
+        result = run_levelview(["--format", "json", "examples/plain-run.sdr", "missing.sdr"])
+        self.assertEqual(result.returncode, 1)
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        self.assertEqual(objects[-1], {"type": "error", "file": "missing.sdr",
+                                       "message": "cannot read: No such file or directory"})
+
     def test_one_message_per_bad_file(self):
         result = run_levelview(["examples/plain-run.sdr", "missing.sdr", self.not_sdr, "examples/paired-bffb.sdr"])
         self.assertEqual(result.returncode, 1)
@@ -326,13 +512,23 @@ class ErrorTests(TempDirTest):
     def test_help_describes_every_option(self):
         result = run_levelview(["--help"])
         self.assertEqual(result.returncode, 0)
-        for option in ("--format", "--encoding", "--plugin", "--force", "--help", "--version", "130"):
+        for option in ("--format", "--encoding", "--plugin", "--force", "--strict", "--help", "--version", "130"):
             self.assertIn(option, result.stdout.decode())
 
     def test_version_shows_the_plugin_as_it_reports_itself(self):
         result = run_levelview(["--version"])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("plug-in: Tolvaren {FBF6D2A6-E644-4AE5-B3D2-527924E71D95}", result.stdout.decode())
+
+    def test_a_closed_pipe_ends_levelview_as_it_ends_any_filter(self):
+        # levelview ... | head: once the reader is gone, the first write ends it.
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            result = run_levelview(["examples/plain-run.sdr"], stdout=write_end)
+        finally:
+            os.close(write_end)
+        self.assertEqual(result.returncode, -signal.SIGPIPE)
 
     def test_unwritable_output_fails(self):
         with open("/dev/full", "wb") as full:
@@ -389,10 +585,76 @@ class CancelTests(unittest.TestCase):
     test here depends on how fast the machine is.
     """
 
-    def start(self, args, stderr, pass_fds=(), env=None):
-        return subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN] + args, cwd=SOURCE_DIR,
+    def start(self, args, stderr, pass_fds=(), env=None, stdin=None):
+        return subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN] + args, cwd=SOURCE_DIR, stdin=stdin,
                                 stdout=subprocess.PIPE, stderr=stderr, pass_fds=pass_fds, env=env,
                                 preexec_fn=default_sigint)
+
+    def test_ctrl_c_during_the_writing_leaves_whole_records(self):
+        # The test plug-in delivers sights for as long as the import runs, and
+        # levelview writes them as they come: once output has arrived, the
+        # signal lands while output is being written.
+        env = dict(os.environ, TOLVAREN_TEST_ENDLESS_POINTS="1")
+        for fmt in ("json", "csv", "table"):
+            with self.subTest(format=fmt):
+                process = self.start(["--format", fmt, "examples/plain-run.sdr", "examples/paired-bffb.sdr"],
+                                     subprocess.PIPE, env=env)
+                try:
+                    first = process.stdout.read1(1 << 16)
+                    process.send_signal(signal.SIGINT)
+                    rest, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                out = first + rest
+                self.assertEqual(process.returncode, 130, err)
+                self.assertIn(b"plain-run.sdr: import cancelled (Ctrl-C)", err)
+                self.assertIn(b"1 more file(s) not imported", err)
+                if fmt == "json":
+                    self.assertTrue(out.endswith(b"\n"))
+                    objects = [strict_json(line) for line in out.decode().splitlines()]
+                    self.assertEqual((objects[-1]["type"], objects[-1]["cancelled"]), ("summary", True))
+                    self.assertGreater(objects[-1]["points"], 1)
+                    self.assertEqual(sum(o["type"] in ("point", "sight") for o in objects), objects[-1]["points"])
+                elif fmt == "csv":
+                    self.assertTrue(out.endswith(b"\r\n"))
+                    rows = list(csv.reader(io.StringIO(out.decode(), newline="")))
+                    self.assertGreater(len(rows), 2)
+                    self.assertEqual({len(row) for row in rows}, {15})
+                    self.assertIn('A,"B', {row[7] for row in rows})
+                else:
+                    self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])
+
+    def test_a_second_ctrl_c_ends_at_once(self):
+        # Standard output is a pipe nobody reads: once it is full levelview
+        # cannot finish, so the first Ctrl-C cannot end it; the second does.
+        # The input comes through standard input, whose private copy must not
+        # outlive levelview.
+        tmpdir = tempfile.mkdtemp(prefix="levelview-test-")
+        self.addCleanup(shutil.rmtree, tmpdir, ignore_errors=True)
+        ready_read, ready_write = os.pipe()
+        env = dict(os.environ, TOLVAREN_TEST_ENDLESS_POINTS="1", TOLVAREN_TEST_READY_FD=str(ready_write),
+                   TMPDIR=tmpdir)
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as stdin:
+            process = self.start(["--format", "json", "-"], subprocess.PIPE, pass_fds=(ready_write,), env=env,
+                                 stdin=stdin)
+        os.close(ready_write)
+        try:
+            with os.fdopen(ready_read, "rb") as ready:
+                self.assertEqual(ready.readline(), b"importing\n")
+            capacity = fcntl.fcntl(process.stdout.fileno(), 1032)  # F_GETPIPE_SZ
+            wait_until(lambda: pipe_bytes(process.stdout.fileno()) >= capacity, "a full output pipe")
+            process.send_signal(signal.SIGINT)
+            wait_until(lambda: not catches_sigint(process.pid), "the first SIGINT handled")
+            process.send_signal(signal.SIGINT)
+            process.wait(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.stdout.close()
+            process.stderr.close()
+        self.assertEqual(process.returncode, -signal.SIGINT)
+        self.assertEqual(os.listdir(tmpdir), [])
 
     def test_ctrl_c_in_a_terminal_cancels_with_partial_output(self):
         # stderr is a terminal, so the progress bar shows; it shows only while
@@ -412,14 +674,17 @@ class CancelTests(unittest.TestCase):
 
         self.assertEqual(process.returncode, 130, screen)
         objects = [strict_json(line) for line in out.decode().splitlines()]
-        summary = objects[0]
+        summary = objects[-1]
         self.assertTrue(summary["cancelled"])
         self.assertGreater(summary["lines"], 0)
         self.assertEqual(summary["points"], 1)
-        self.assertEqual(len(objects), 3)  # the file, its run and the run's starting point
+        # The file, its run, the run's starting point, the run's summary, the file's (the test
+        # plug-in does not read the file, so levelview may warn about the lines it names).
+        self.assertEqual([o["type"] for o in objects if o["type"] != "warning"],
+                         ["file", "run", "point", "run_summary", "summary"])
         self.assertEqual({o["file"] for o in objects}, {"examples/plain-run.sdr"})  # the second was skipped
         text = screen.decode()
-        self.assertIn("levelview: importing ", text)
+        self.assertIn("plain-run.sdr [", text)
         self.assertIn("\x1b[K", text)  # the bar was erased
         self.assertIn("plain-run.sdr: import cancelled (Ctrl-C) after line %d" % summary["lines"], text)
         self.assertIn("1 more file(s) not imported", text)
@@ -442,6 +707,76 @@ class CancelTests(unittest.TestCase):
         self.assertIn(b"BM01", out)
         self.assertIn(b"plain-run.sdr: import cancelled (Ctrl-C)", err)
         self.assertNotIn(b"importing", err)
+
+
+def wait_until(condition, what):
+    """Waits for a condition that levelview is bound to reach; the limit only
+    keeps a broken levelview from hanging the test."""
+    deadline = time.monotonic() + RUN_LIMIT_SECONDS
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("no %s within %d s" % (what, RUN_LIMIT_SECONDS))
+        time.sleep(0.001)
+
+
+def pipe_bytes(fd):
+    """Bytes waiting in a pipe."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+def catches_sigint(pid):
+    """Whether the process has a handler for SIGINT (from /proc)."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("SigCgt:"):
+                return int(line.split()[1], 16) & (1 << (signal.SIGINT - 1)) != 0
+    return False
+
+
+class ProgressTests(TempDirTest):
+    """The progress bar on a terminal of a given width, drawn while the test
+    plug-in's import runs (until Ctrl-C)."""
+
+    @staticmethod
+    def bar_pieces(screen):
+        """What each redraw left on the line: the text between line starts,
+        without the erase sequence, for the pieces that are the bar."""
+        pieces = re.split(r"[\r\n]", screen.decode("utf-8", "replace").replace("\x1b[K", ""))
+        return [piece for piece in pieces if piece.endswith("%")]
+
+    def test_the_bar_fits_the_terminal_and_follows_its_width(self):
+        path = os.path.join(self.tmp, "a-level-file-with-a-name-far-longer-than-forty-columns.sdr")
+        shutil.copy(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), path)
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 40, 0, 0))
+        process = subprocess.Popen([LEVELVIEW, "--plugin", ENDLESS_PLUGIN, path], stdout=subprocess.PIPE,
+                                   stderr=slave, preexec_fn=default_sigint)
+        os.close(slave)
+        terminal = TerminalReader(master)
+        try:
+            terminal.wait_for(b"%", RUN_LIMIT_SECONDS)
+            # Wider: levelview learns it from SIGWINCH (sent here, since the
+            # terminal is not levelview's controlling one).
+            fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 72, 0, 0))
+            process.send_signal(signal.SIGWINCH)
+            terminal.wait_until(lambda data: any(len(p) > 40 for p in self.bar_pieces(data)), RUN_LIMIT_SECONDS)
+            process.send_signal(signal.SIGINT)
+            process.communicate(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            screen = terminal.close()
+        self.assertEqual(process.returncode, 130, screen)
+        pieces = self.bar_pieces(screen)
+        narrow = [p for p in pieces if len(p) <= 40]
+        wide = [p for p in pieces if len(p) > 40]
+        self.assertTrue(narrow and wide, pieces)
+        for piece in narrow:
+            self.assertLess(len(piece), 40, piece)  # the last column stays free, so nothing wraps
+            self.assertRegex(piece, r"^\.\.\.[-a-z]+\.sdr \[[#-]{10,}\] +\d+%$")
+        for piece in wide:
+            self.assertLess(len(piece), 72, piece)
+        self.assertGreater(screen.rfind(b"\r\x1b[K"), screen.rfind(b"%"), "the bar was not erased")
 
 
 class TerminalReader:
@@ -476,6 +811,12 @@ class TerminalReader:
                 raise AssertionError("no %r within %d s; got %r" % (wanted, limit_seconds, self.data))
             if wanted not in self.data:
                 raise AssertionError("terminal closed before %r; got %r" % (wanted, self.data))
+
+    def wait_until(self, condition, limit_seconds):
+        """Waits until condition(everything written so far) holds."""
+        with self.changed:
+            if not self.changed.wait_for(lambda: condition(self.data) or self.done, timeout=limit_seconds):
+                raise AssertionError("condition not met within %d s; got %r" % (limit_seconds, self.data))
 
     def close(self):
         """Waits until the program's end closes the terminal; returns all it wrote."""

@@ -3,40 +3,73 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 
-#include "tools/levelview/collecting_sink.h"
 #include "tools/levelview/first_line.h"
+#include "tools/levelview/input_copy.h"
 #include "tools/levelview/progress_bar.h"
+#include "tools/levelview/raw_lines.h"
 #include "tools/levelview/utf16_text.h"
+#include "tools/levelview/warning_printer.h"
 
 namespace Levelview {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool StartsWithByteOrderMark(const std::string& line) { return line.compare(0, 3, kByteOrderMark) == 0; }
+
+}  // namespace
 
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
-                const InterruptWatch& interrupt, FileImport& result, std::string& error) {
-  result = FileImport();
-  result.path = path;
+                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ImportOutcome& outcome,
+                std::string& error) {
+  outcome = ImportOutcome();
 
-  const std::optional<std::u16string> widePath = Utf8ToUtf16(path);
+  InputCopy copy;
+  std::string importPath = path;
+  if (InputCopy::Needed(path)) {
+    if (!copy.Copy(path, interrupt, error)) return false;
+    importPath = copy.Path();
+  }
+  const std::optional<std::u16string> widePath = Utf8ToUtf16(importPath);
   if (!widePath) {
     error = "the file name is not valid UTF-8, so it cannot be handed to the plug-in";
     return false;
   }
 
   std::string firstLine;
-  const int readError = ReadFirstLine(path, firstLine);
+  const int readError = ReadFirstLine(importPath, firstLine);
   if (readError != 0 && !settings.force) {
     error = std::string("cannot read: ") + std::strerror(readError);
     return false;
   }
+  const bool byteOrderMark = readError == 0 && StartsWithByteOrderMark(firstLine);
   if (readError == 0 && !settings.force && !plugin.CanImport(firstLine.c_str(), nullptr)) {
-    error = "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it anyway)";
+    if (byteOrderMark && plugin.CanImport(firstLine.c_str() + kByteOrderMark.size(), nullptr)) {
+      error =
+          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
+          "(remove the mark, or --force imports it anyway)";
+    } else {
+      error =
+          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
+          "anyway)";
+    }
     return false;
   }
 
   try {
     ProgressBar progress(settings.showProgress, path);
-    CollectingSink sink(result, progress, interrupt);
+    WarningPrinter warnings(progress, path);
+    RawLines rawLines(importPath);
+    ImportSink sink(path, receiver, decoder, rawLines, progress, interrupt,
+                    settings.printWarnings ? &warnings : nullptr);
+    if (byteOrderMark) {
+      // Sent once the import has begun, so that it follows the file heading.
+      sink.WarnAtBegin(1, "a UTF-8 byte-order mark before the tag: the plug-in reads it as part of the first line");
+    }
     plugin.Import(widePath->c_str(), &sink);
+    outcome = sink.Outcome();
   } catch (const std::bad_alloc&) {
     error = "out of memory while importing";
     return false;
@@ -49,7 +82,7 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
   }
 
   // A file the plug-in cannot open or read yields no sink call at all.
-  if (!result.begun) {
+  if (!outcome.begun) {
     error = std::string("cannot read: ") +
             (readError != 0 ? std::strerror(readError) : "the plug-in could not open or read the file");
     return false;

@@ -1,8 +1,10 @@
-// What levelview collects from one import: the runs in file order, each with
-// its committed points, plus what the import protocol itself reported.
+// The records levelview makes of one import, in file order. The sink turns
+// the plug-in's calls into these records and hands them to a
+// RecordReceiver (record_receiver.h); texts are already UTF-8.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_LEVEL_DATA_H
 #define TOLVAREN_TOOLS_LEVELVIEW_LEVEL_DATA_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,13 +12,28 @@
 
 namespace Levelview {
 
-// A committed point. Texts keep the file's own bytes; every field the plug-in
-// did not send stays empty.
-struct Point {
-  // The file line being handled when the point was begun (1-based; counted
+// The file as the import begins.
+struct FileHeading {
+  std::string path;         // as given on the command line ("-" for standard input)
+  std::int32_t length = 0;  // the length the plug-in reported
+};
+
+// A run, sent before its first point. Run 0 holds points that come before
+// the first run start; it has no name and no flags.
+struct RunHeading {
+  std::size_t number = 0;
+  std::optional<std::string> name;  // trailing spaces trimmed
+  std::optional<bool> pairedA;
+  std::optional<bool> pairedB;
+};
+
+// A committed point. Every field the plug-in did not send stays empty.
+struct PointRecord {
+  std::size_t run = 0;  // RunHeading::number of its run
+  // The file line being handled when the point was begun (counted from 1,
   // from the plug-in's one progress report per line).
   std::int32_t line = 0;
-  std::string name;
+  std::string name;  // trailing spaces trimmed
   std::optional<std::int32_t> block;
   std::optional<double> value;  // a run's starting point
   std::optional<double> valueA;
@@ -30,61 +47,39 @@ struct Point {
   bool IsSight() const { return block || valueA || valueB || kind; }
 };
 
-struct Run {
-  // Empty for the points that come before the first run name.
-  std::optional<std::string> name;
-  std::optional<bool> pairedA;
-  std::optional<bool> pairedB;
-  std::vector<Point> points;
-  // Points begun but never committed.
-  std::size_t droppedPoints = 0;
+// Sent after a run's last point, when the next run begins or the import
+// ends. A stage that works per run adds what it learnt here.
+struct RunSummary {
+  std::size_t number = 0;
+  std::size_t points = 0;
+  std::size_t dropped = 0;  // points begun but never committed
 };
 
-struct FileImport {
-  std::string path;  // as given on the command line
-  bool begun = false;
-  bool ended = false;
-  bool cancelled = false;
-  std::int32_t totalLength = 0;
+// Something in the file that a person would read differently from how the
+// plug-in read it.
+struct WarningRecord {
+  std::int32_t line = 0;  // counted from 1; 0: the file as a whole
+  std::string message;
+};
+
+// Sent once when the import has ended.
+struct FileSummary {
   std::int32_t lines = 0;  // lines the plug-in handled
-  std::vector<Run> runs;
-  // Calls of sink operations the plug-in never makes, by slot number.
-  std::vector<int> reservedSlotsCalled;
-
-  std::size_t PointCount() const {
-    std::size_t count = 0;
-    for (const Run& run : runs) count += run.points.size();
-    return count;
-  }
-  std::size_t DroppedCount() const {
-    std::size_t count = 0;
-    for (const Run& run : runs) count += run.droppedPoints;
-    return count;
-  }
+  std::size_t runs = 0;    // named runs only
+  std::size_t points = 0;  // all committed points, those before the first run included
+  std::size_t pointsBeforeFirstRun = 0;
+  std::size_t dropped = 0;
+  std::size_t warnings = 0;
+  bool cancelled = false;
 };
-
-// The number of the run at `index` as the output shows it: named runs count
-// from 1; the points before the first run name form run 0.
-inline std::size_t RunNumber(const FileImport& import, std::size_t index) {
-  return import.runs.front().name ? index + 1 : index;
-}
 
 // "back", "fore", "intermediate", "fixed", "none" when no kind was set, or
 // the number of a kind outside the four.
 inline std::string KindName(const std::optional<std::int32_t>& kind) {
   if (!kind) return "none";
-  switch (*kind) {
-    case 1:
-      return "back";
-    case 2:
-      return "fore";
-    case 3:
-      return "intermediate";
-    case 4:
-      return "fixed";
-    default:
-      return std::to_string(*kind);
-  }
+  static const char* const kNames[] = {"back", "fore", "intermediate", "fixed"};
+  if (*kind >= 1 && *kind <= 4) return kNames[*kind - 1];
+  return std::to_string(*kind);
 }
 
 }  // namespace Levelview

@@ -1,20 +1,25 @@
 // levelview: a command-line host of the Tolvaren plug-in. It loads the
 // plug-in, imports SDR20 level files into a sink of its own and shows what
 // the plug-in made of them.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/levelview/import_file.h"
 #include "tools/levelview/interrupt_watch.h"
 #include "tools/levelview/options.h"
+#include "tools/levelview/output_buffer.h"
 #include "tools/levelview/output_formats.h"
 #include "tools/levelview/plugin_library.h"
 #include "tools/levelview/progress_bar.h"
+#include "tools/levelview/record_queue.h"
 #include "tools/levelview/text_encoding.h"
 
 namespace {
@@ -26,6 +31,7 @@ enum ExitStatus {
   kFileFailed = 1,
   kUsage = 2,
   kPluginFailed = 3,
+  kWarnings = 4,
   kInterrupted = 130,
 };
 
@@ -44,21 +50,6 @@ void PrintVersion(const PluginLibrary& library, Plugin::IVelkBasedMIP& plugin, c
   std::printf("format: %s (%s)\n", library.TakeText(plugin.GetFormatName()).c_str(),
               library.TakeText(plugin.GetFileFilter()).c_str());
   std::printf("library: %s\n", pluginPath.c_str());
-}
-
-void WriteImport(OutputFormat format, const FileImport& import, TextDecoder& decoder, bool first) {
-  switch (format) {
-    case OutputFormat::kTable:
-      if (!first) std::fputc('\n', stdout);
-      WriteTable(import, decoder, stdout);
-      break;
-    case OutputFormat::kJsonLines:
-      WriteJsonLines(import, decoder, stdout);
-      break;
-    case OutputFormat::kCsv:
-      WriteCsvRows(import, decoder, stdout);
-      break;
-  }
 }
 
 int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch& interrupt) {
@@ -111,44 +102,67 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   ImportSettings settings;
   settings.force = options.force;
   settings.showProgress = ProgressBar::StderrIsTerminal();
-  if (options.format == OutputFormat::kCsv) WriteCsvHeader(stdout);
+
+  // Records go from the sink to the format's writer, which writes them into
+  // one buffered output as they come, on a thread of its own. A stage that
+  // works on whole runs goes between the queue and the writer.
+  OutputBuffer out(STDOUT_FILENO);
+  std::optional<TableWriter> table;
+  std::optional<JsonLinesWriter> json;
+  std::optional<CsvWriter> csv;
+  RecordReceiver* writer = nullptr;
+  switch (options.format) {
+    case OutputFormat::kTable:
+      writer = &table.emplace(out);
+      break;
+    case OutputFormat::kJsonLines:
+      writer = &json.emplace(out);
+      break;
+    case OutputFormat::kCsv:
+      writer = &csv.emplace(out);
+      break;
+  }
+
+  RecordQueue queue(*writer);
 
   bool anyFailed = false;
-  bool anyShown = false;
+  bool anyWarnings = false;
   std::size_t skipped = 0;
   for (const std::string& path : options.files) {
     if (interrupt.Requested()) {
       ++skipped;
       continue;
     }
-    FileImport import;
-    if (!ImportFile(*plugin, path, settings, interrupt, import, error)) {
-      std::fflush(stdout);
+    ImportOutcome outcome;
+    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, outcome, error);
+    if (!imported) queue.FileFailed(path, error);
+    queue.Drain();
+    out.Flush();
+    if (!imported) {
       Complain(path + ": " + error);
       anyFailed = true;
       continue;
     }
-    for (const int slot : import.reservedSlotsCalled) {
+    for (const int slot : outcome.reservedSlotsCalled) {
       Complain(path + ": the plug-in called sink operation " + std::to_string(slot) + ", which it never should");
     }
-    WriteImport(options.format, import, decoder, !anyShown);
-    anyShown = true;
-    std::fflush(stdout);
-    if (import.cancelled) {
-      Complain(path + ": import cancelled (Ctrl-C) after line " + std::to_string(import.lines) +
+    anyWarnings = anyWarnings || outcome.summary.warnings > 0;
+    if (outcome.summary.cancelled) {
+      Complain(path + ": import cancelled (Ctrl-C) after line " + std::to_string(outcome.summary.lines) +
                "; shown is what was imported until then");
     }
   }
 
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    Complain(std::string("cannot write the output: ") + std::strerror(errno));
+  if (!out.Flush()) {
+    Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
     anyFailed = true;
   }
   if (interrupt.Requested()) {
     if (skipped > 0) Complain("interrupted: " + std::to_string(skipped) + " more file(s) not imported");
     return kInterrupted;
   }
-  return anyFailed ? kFileFailed : kSuccess;
+  if (anyFailed) return kFileFailed;
+  return options.strict && anyWarnings ? kWarnings : kSuccess;
 }
 
 }  // namespace

@@ -2,17 +2,160 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Levelview {
+namespace {
 
-std::string NumberText(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+// Values with up to eight decimals take the short road; those with up to
+// four, the most common in level files, take it with smaller numbers.
+constexpr double kShortScale = 1e4;
+constexpr int kShortPlaces = 4;
+constexpr double kScale = 1e8;
+constexpr int kPlaces = 8;
+constexpr double kShortRoadLimit = 1e7;  // keeps the scaled value below 1e15
+
+// Writes the decimal digits of `value` ending just before `end`; returns
+// where they start.
+template <typename Unsigned>
+char* DigitsBefore(char* end, Unsigned value) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (value >= 100) {
+    const Unsigned pair = value % 100;
+    value /= 100;
+    *--end = kPairs[pair * 2 + 1];
+    *--end = kPairs[pair * 2];
+  }
+  if (value >= 10) {
+    *--end = kPairs[value * 2 + 1];
+    *--end = kPairs[value * 2];
+  } else {
+    *--end = static_cast<char>('0' + value);
+  }
+  return end;
+}
+
+char* Copy(char* out, const char* from, int count) {
+  for (int i = 0; i < count; ++i) *out++ = from[i];
+  return out;
+}
+
+char* Fill(char* out, char c, int count) {
+  for (int i = 0; i < count; ++i) *out++ = c;
+  return out;
+}
+
+// The short road for the values of level files, which are decimals with a
+// few places: if value * 10^k (k is 4 or 8) rounds to an integer r whose
+// division by 10^k gives the value back exactly, the decimal r / 10^k reads
+// back as the value (division is correctly rounded, as reading a decimal
+// is). With at most 15 significant digits no other decimal of as many
+// digits or fewer reads back as the same double, so r's digits without
+// trailing zeros are the shortest ones, and only the choice between fixed
+// and exponent form remains: the shorter one, fixed on a tie, as to_chars
+// chooses. Returns null when the value does not qualify.
+char* WriteShortDecimal(char* out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < kShortRoadLimit) || magnitude == 0) return nullptr;
+  // Rounding half up is enough: the check decides, so a value that rounds
+  // the wrong way only takes the long road.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
+  auto scaled = static_cast<std::int64_t>(magnitude * kShortScale + 0.5);
+  int exponent = -kShortPlaces;  // value = digits * 10^exponent
+  if (static_cast<double>(scaled) / kShortScale != magnitude) {
+    scaled = static_cast<std::int64_t>(magnitude * kScale + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+    if (static_cast<double>(scaled) / kScale != magnitude) return nullptr;
+    exponent = -kPlaces;
+  }
+  if (scaled == 0) return nullptr;
+  auto digits = static_cast<std::uint64_t>(scaled);
+  while (digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  // The digits end 16 bytes before the end of the room, so that they can
+  // be copied 16 bytes at a time.
+  char text[40] = {};
+  char* const digitsEnd = text + 24;
+  // 32-bit arithmetic where the digits allow it: the common case, and faster.
+  const char* first = digits <= UINT32_MAX ? DigitsBefore(digitsEnd, static_cast<std::uint32_t>(digits))
+                                           : DigitsBefore(digitsEnd, digits);
+  const auto count = static_cast<int>(digitsEnd - first);
+
+  // Lengths without the sign.
+  int fixedLength = 0;
+  if (exponent >= 0) {
+    fixedLength = count + exponent;
+  } else if (count + exponent > 0) {
+    fixedLength = count + 1;
+  } else {
+    fixedLength = 2 - exponent;
+  }
+  const int scientificExponent = count - 1 + exponent;
+  const int shownExponent = scientificExponent < 0 ? -scientificExponent : scientificExponent;
+  const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (shownExponent >= 100 ? 3 : 2);
+
+  if (value < 0) *out++ = '-';
+  if (fixedLength <= scientificLength) {
+    if (exponent >= 0) return Fill(Copy(out, first, count), '0', exponent);
+    const int whole = count + exponent;
+    if (whole > 0) {
+      // Sixteen bytes at a time: the digits are fifteen at most, the text
+      // has room to read past them, and what lands past the number's end is
+      // room the caller writes over.
+      std::memcpy(out, first, 16);
+      out[whole] = '.';
+      std::memcpy(out + whole + 1, first + whole, 16);
+      return out + count + 1;
+    }
+    *out++ = '0';
+    *out++ = '.';
+    return Copy(Fill(out, '0', -whole), first, count);
+  }
+  *out++ = first[0];
+  if (count > 1) {
+    *out++ = '.';
+    out = Copy(out, first + 1, count - 1);
+  }
+  *out++ = 'e';
+  *out++ = scientificExponent < 0 ? '-' : '+';
+  if (shownExponent < 10) *out++ = '0';
+  char exponentText[4];
+  const char* exponentFirst =
+      DigitsBefore(exponentText + sizeof exponentText, static_cast<std::uint64_t>(shownExponent));
+  return Copy(out, exponentFirst, static_cast<int>(exponentText + sizeof exponentText - exponentFirst));
+}
+
+}  // namespace
+
+char* WriteIntegerText(char* out, std::int64_t value) {
+  std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+  if (value < 0) {
+    *out++ = '-';
+    magnitude = 0 - magnitude;
+  }
+  char text[24];
+  const char* first = magnitude <= UINT32_MAX ? DigitsBefore(text + sizeof text, static_cast<std::uint32_t>(magnitude))
+                                              : DigitsBefore(text + sizeof text, magnitude);
+  return Copy(out, first, static_cast<int>(text + sizeof text - first));
+}
+
+char* WriteNumberText(char* out, double value) {
+  if (std::isnan(value)) return Copy(out, "NaN", 3);
+  if (std::isinf(value)) return value < 0 ? Copy(out, "-Infinity", 9) : Copy(out, "Infinity", 8);
+  if (char* end = WriteShortDecimal(out, value)) return end;
   // to_chars without a format or precision gives the shortest round-trip
   // form and takes no locale.
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
+  return std::to_chars(out, out + kNumberTextMax, value).ptr;
+}
+
+std::string NumberText(double value) {
+  char text[kNumberTextMax];
+  return std::string(text, WriteNumberText(text, value));
 }
 
 }  // namespace Levelview

@@ -3,12 +3,25 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_NUMBER_TEXT_H
 #define TOLVAREN_TOOLS_LEVELVIEW_NUMBER_TEXT_H
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace Levelview {
 
-// "1.5", "-0", "1e+21"; a value that is not a finite number gives "NaN",
-// "Infinity" or "-Infinity".
+// Room that WriteNumberText may write into; the text itself is at most 24
+// characters long.
+constexpr std::size_t kNumberTextMax = 48;
+
+// Writes "1.5", "-0", "1e+21"; a value that is not a finite number gives
+// "NaN", "Infinity" or "-Infinity". Returns the end of what it wrote; `out`
+// has room for kNumberTextMax characters.
+char* WriteNumberText(char* out, double value);
+
+// Writes an integer in decimal ("-12"); room for 20 characters.
+char* WriteIntegerText(char* out, std::int64_t value);
+
+// The same as a string.
 std::string NumberText(double value);
 
 }  // namespace Levelview

@@ -20,7 +20,7 @@ bool ParseFormat(std::string_view name, OutputFormat& format) {
   return true;
 }
 
-enum class Option { kFormat, kPlugin, kEncoding, kForce, kHelp, kVersion };
+enum class Option { kFormat, kPlugin, kEncoding, kForce, kStrict, kHelp, kVersion };
 
 struct OptionName {
   std::string_view longName;
@@ -32,7 +32,8 @@ struct OptionName {
 constexpr OptionName kOptionNames[] = {
     {"format", Option::kFormat, 'f', true},     {"plugin", Option::kPlugin, 'p', true},
     {"encoding", Option::kEncoding, 'e', true}, {"force", Option::kForce, 0, false},
-    {"help", Option::kHelp, 'h', false},        {"version", Option::kVersion, 'V', false},
+    {"strict", Option::kStrict, 0, false},      {"help", Option::kHelp, 'h', false},
+    {"version", Option::kVersion, 'V', false},
 };
 
 const OptionName* FindLong(std::string_view name) {
@@ -73,6 +74,9 @@ bool Apply(const OptionName& entry, const std::string& value, Options& options, 
       break;
     case Option::kForce:
       options.force = true;
+      break;
+    case Option::kStrict:
+      options.strict = true;
       break;
     case Option::kHelp:
       options.help = true;
@@ -150,12 +154,14 @@ const char* HelpText() {
 
 Shows what the Tolvaren plug-in reads from SDR20 level files. levelview loads
 the plug-in as a host does, checks each FILE's first line for the SDR20 tag,
-imports the file and prints its runs, points and sights.
+imports the file and prints its runs, points and sights as they come. FILE
+"-" is standard input; standard input, pipes and FIFOs are first copied to a
+private temporary file, which disappears with levelview.
 
 Options:
   -f, --format FORMAT   table  per run a heading and an aligned table (default)
-                        json   JSON Lines: one object per file, run, point
-                               and sight, for jq and scripts
+                        json   JSON Lines: objects for the file, each run,
+                               point, sight, warning and summary, for jq
                         csv    one row per point with a header row (RFC 4180:
                                quoted where needed, CR LF line ends)
   -e, --encoding NAME   code page of the texts in the files, as iconv names it
@@ -166,37 +172,53 @@ Options:
                         file in the current folder
       --force           import a file even when its first line lacks the SDR20
                         tag (columns 5 to 9)
+      --strict          exit with status 4 when there was any warning
   -h, --help            show this help and exit
   -V, --version         show the plug-in's name and identifier and exit
 
 What is shown:
-  A run has a name and the two paired-procedure flags (true for a run
-  observed in a two-back-two-fore order such as BFFB). Its points follow in
-  file order: the run's starting point (name and value), then each sight
-  with its name, block number, value A, value B, kind (back, fore,
-  intermediate, fixed, none, or the number the plug-in sent for any other
-  kind) and, where the plug-in marked it as the back or fore sight of its
-  line, that line's number. "line" is the file line the point came from.
-  Points the plug-in began but never committed (a starting point without a
-  value) are not shown; they are counted as dropped.
+  A run has a name and the two paired-procedure flags, which are true when a
+  note "LVProcess:" before it named an order that reads every staff twice
+  (BFFB, FBBF, BFBF, BBFF or FFBB). Its points follow in file order: the
+  run's starting point (name and value), then each sight with its name,
+  block number, value A, value B, kind (back, fore, intermediate, fixed,
+  none, or the number the plug-in sent for any other kind) and whether the
+  plug-in marked it as the back or fore sight of its line. "line" is the
+  file line the point came from. Names lose the trailing spaces of their
+  fixed-width fields. Points the plug-in began but never committed (a
+  starting point without a value) are not shown; they are counted as
+  dropped. Points before the first run start belong to no run ("run" 0).
   Numbers are printed in the shortest form that reads back as the same
   double, with a decimal point whatever the locale. Values that are not
   numbers print as NaN, Infinity or -Infinity; in JSON, which has no such
   numbers, they are the strings "NaN", "Infinity" and "-Infinity", and
   negative zero is -0.0 so that it keeps its sign.
 
+Warnings (stderr as FILE:LINE: warning: ..., and "warning" objects in JSON):
+  a value the plug-in read as a number although it is not a plain decimal
+  number ("abc" gives 0, "1.5m" 1.5, "0x10" 16), a label other than BS, FS,
+  IS, FIX (each also with 1 or 2), a run start without a height, points
+  before the first run, a Ctrl-Z or NUL that ends the text before the end of
+  the file, a carriage return without a line feed, and a UTF-8 byte-order
+  mark before the tag. Columns are counted from 1.
+
 JSON objects (one per line; fields the plug-in did not send are null):
-  {"type":"file","file","length","lines","runs","points","dropped","cancelled"}
-  {"type":"run","file","run","name","paired_a","paired_b","points","dropped"}
+  {"type":"file","file","length"}
+  {"type":"run","file","run","name","paired_a","paired_b"}
   {"type":"point"|"sight","file","run","line","name","block","value",
    "value_a","value_b","kind","back_sight_line","fore_sight_line"}
-  "run" numbers the runs of a file from 1; 0 holds points before any run.
+  {"type":"run_summary","file","run","points","dropped"}
+  {"type":"warning","file","line","message"}
+  {"type":"summary","file","lines","runs","points","points_before_first_run",
+   "dropped","warnings","cancelled"}
+  {"type":"error","file","message"}   a file that could not be imported
 
 Progress and Ctrl-C:
-  During a long import a progress bar appears on stderr when stderr is a
-  terminal. Ctrl-C stops the import cleanly: what was imported so far is
-  printed, the remaining files are skipped, and the exit status is 130.
-  A second Ctrl-C ends levelview at once.
+  A progress bar fitted to the terminal's width appears on stderr during a
+  long job when stderr is a terminal. Ctrl-C stops the import and the
+  writing cleanly at a record boundary: what was imported so far is printed,
+  the remaining files are skipped, and the exit status is 130. A second
+  Ctrl-C ends levelview at once.
 
 Exit status:
   0    every file was imported
@@ -204,6 +226,7 @@ Exit status:
        shown), or the output could not be written
   2    mistake on the command line, or an unknown encoding
   3    the plug-in could not be loaded or created
+  4    warnings, with --strict
   130  interrupted by Ctrl-C
 
 Example:

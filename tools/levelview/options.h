@@ -14,6 +14,7 @@ struct Options {
   std::string pluginPath;  // empty: the plug-in beside the executable
   std::string encoding;    // empty: the default code page
   bool force = false;
+  bool strict = false;  // a warning makes the exit status 4
   bool help = false;
   bool version = false;
   std::vector<std::string> files;

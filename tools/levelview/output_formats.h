@@ -1,25 +1,119 @@
-// The three output formats. Each writer prints one file's import to `out`,
-// converting the file's texts to UTF-8 with `decoder`.
+// The three output formats, each a RecordReceiver that writes records as
+// they come into one OutputBuffer: nothing of a file is kept but, for the
+// table, the rows that fix a run's column widths.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_FORMATS_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_FORMATS_H
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/levelview/level_data.h"
-#include "tools/levelview/text_encoding.h"
+#include "tools/levelview/output_buffer.h"
+#include "tools/levelview/record_receiver.h"
 
 namespace Levelview {
 
-// Per run a heading and an aligned table of its points, for a terminal.
-void WriteTable(const FileImport& import, TextDecoder& decoder, std::FILE* out);
+// JSON Lines: per file a "file" object, per run a "run" object, its points
+// and sights, a "run_summary"; "warning" objects where found; a "summary"
+// at the end; an "error" object for a file that failed.
+class JsonLinesWriter final : public RecordReceiver {
+ public:
+  explicit JsonLinesWriter(OutputBuffer& out) : out_(out) {}
 
-// JSON Lines: one object for the file, then one per run, each followed by
-// its points and sights.
-void WriteJsonLines(const FileImport& import, TextDecoder& decoder, std::FILE* out);
+  void FileBegins(const FileHeading& file) override;
+  void RunBegins(const RunHeading& run) override;
+  void PointCommitted(const PointRecord& point) override;
+  void RunEnds(const RunSummary& run) override;
+  void Warning(const WarningRecord& warning) override;
+  void FileEnds(const FileSummary& file) override;
+  void FileFailed(const std::string& path, const std::string& message) override;
 
-// RFC 4180 CSV: the header row once, then one row per point.
-void WriteCsvHeader(std::FILE* out);
-void WriteCsvRows(const FileImport& import, TextDecoder& decoder, std::FILE* out);
+ private:
+  void Begin(std::string_view type);
+  OutputBuffer& out_;
+  std::string fileField_;  // ,"file":"..." of the current file
+};
+
+// RFC 4180 CSV: the header row once, then one row per point (CR LF ends).
+class CsvWriter final : public RecordReceiver {
+ public:
+  // Writes the header row.
+  explicit CsvWriter(OutputBuffer& out);
+
+  void FileBegins(const FileHeading& file) override;
+  void RunBegins(const RunHeading& run) override;
+  void PointCommitted(const PointRecord& point) override;
+  void RunEnds(const RunSummary& /*run*/) override {}
+  void Warning(const WarningRecord& /*warning*/) override {}
+  void FileEnds(const FileSummary& /*file*/) override {}
+  void FileFailed(const std::string& /*path*/, const std::string& /*message*/) override {}
+
+ private:
+  void WriteQuotedRow(const PointRecord& point);
+  OutputBuffer& out_;
+  std::string fileField_;  // the file's name as a field, with its comma
+  std::string runFields_;  // run, run_name, paired_a, paired_b, with commas
+};
+
+// Per file a heading, per run a heading and an aligned table of its points,
+// and the file's counts at its end, for a terminal. Column widths come from
+// the first kMeasuredRows rows of a run; longer runs keep them.
+class TableWriter final : public RecordReceiver {
+ public:
+  static constexpr std::size_t kMeasuredRows = 1000;
+
+  explicit TableWriter(OutputBuffer& out) : out_(out) {}
+
+  void FileBegins(const FileHeading& file) override;
+  void RunBegins(const RunHeading& run) override;
+  void PointCommitted(const PointRecord& point) override;
+  void RunEnds(const RunSummary& run) override;
+  void Warning(const WarningRecord& /*warning*/) override {}
+  void FileEnds(const FileSummary& file) override;
+  void FileFailed(const std::string& /*path*/, const std::string& /*message*/) override {}
+
+ private:
+  static constexpr std::size_t kColumns = 8;
+  // A cell's text (cut on a character boundary when it would not fit), its
+  // width on the screen, and for a number the width before its point.
+  struct Cell {
+    static constexpr std::size_t kRoom = 64;
+    char text[kRoom];
+    std::uint8_t size = 0;
+    std::uint8_t width = 0;
+    std::uint8_t whole = 0;
+    std::string_view View() const { return std::string_view(text, size); }
+    void Set(std::string_view utf8);
+    void SetAscii(const char* begin, const char* end);
+    void SetNumber(const std::optional<double>& value);
+  };
+  struct Row {
+    Cell cells[kColumns];
+  };
+  struct NumberWidths {
+    std::size_t whole = 0;
+    std::size_t fraction = 0;
+  };
+  void MakeRow(const PointRecord& point, Row& row);
+  void Measure(const Row& row);
+  void WriteRow(const Row& row, bool heading);
+  void WriteHeadingAndMeasuredRows();
+
+  OutputBuffer& out_;
+  std::string path_;
+  bool anyFile_ = false;
+  std::vector<Row> measured_;  // the rows that fix the widths
+  std::size_t measuredCount_ = 0;
+  bool widthsFixed_ = false;
+  std::size_t widths_[kColumns] = {};
+  NumberWidths numberWidths_[kColumns];
+  Row row_;                // reused for each row
+  std::string printable_;  // reused for names that need escapes
+};
 
 }  // namespace Levelview
 

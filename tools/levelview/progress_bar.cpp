@@ -1,37 +1,108 @@
 #include "tools/levelview/progress_bar.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
+
+#include "tools/levelview/display_width.h"
 
 namespace Levelview {
 namespace {
 
 constexpr auto kFirstDrawDelay = std::chrono::milliseconds(200);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr int kBarCells = 30;
-constexpr std::size_t kLabelWidth = 32;
+constexpr int kDefaultColumns = 80;
+constexpr int kMostBarCells = 40;
 
-// The label with control characters shown as '?' and cut to a fixed width
-// on a character boundary, keeping its end, where the file name is.
-std::string FitLabel(std::string label) {
+// Set by SIGWINCH: the terminal's width is asked again at the next draw.
+volatile std::sig_atomic_t windowChanged = 1;
+
+extern "C" void OnWindowChange(int /*signal*/) { windowChanged = 1; }
+
+void WatchWindowChanges() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_handler = OnWindowChange;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, nullptr);
+}
+
+int TerminalColumns() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return kDefaultColumns;
+}
+
+// The label with control characters shown as '?'.
+std::string Printable(std::string label) {
   for (char& c : label) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
   }
-  if (label.size() <= kLabelWidth) return label;
-  std::size_t start = label.size() - (kLabelWidth - 3);
-  while (start < label.size() && (static_cast<unsigned char>(label[start]) & 0xC0) == 0x80) ++start;
-  return "..." + label.substr(start);
+  return label;
+}
+
+// The end of `text` that fits in `cells`, with "..." before it when cut.
+std::string FitEnd(const std::string& text, std::size_t cells) {
+  if (DisplayWidth(text) <= cells) return text;
+  if (cells <= 3) return std::string(cells, '.');
+  std::size_t start = 0;
+  while (start < text.size() && DisplayWidth(std::string_view(text).substr(start)) > cells - 3) {
+    ++start;
+    while (start < text.size() && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) ++start;
+  }
+  return "..." + text.substr(start);
 }
 
 }  // namespace
 
-ProgressBar::ProgressBar(bool active, std::string label) : active_(active), label_(FitLabel(std::move(label))) {}
+ProgressBar::ProgressBar(bool active, std::string label) : active_(active), label_(Printable(std::move(label))) {
+  if (active_) WatchWindowChanges();
+}
 
 ProgressBar::~ProgressBar() { End(); }
 
 bool ProgressBar::StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+std::string ProgressBar::Line(const std::string& label, int permille, int columns) {
+  const int clamped = permille < 0 ? 0 : (permille > 1000 ? 1000 : permille);
+  char percent[8];
+  std::snprintf(percent, sizeof percent, " %3d%%", clamped / 10);
+  // "LABEL [####----] 42%": the bar takes what the label leaves, between 10
+  // and kMostBarCells cells; the label keeps at least 8 cells or goes.
+  const int room = columns - 1 - 5;  // the last column stays empty; " 100%"
+  if (room < 12) return room >= 0 ? std::string(percent + 1) : std::string();
+  int barCells = std::min(kMostBarCells, room - 2);
+  int labelCells = room - 2 - barCells - 1;
+  const auto labelWidth = static_cast<int>(DisplayWidth(label));
+  if (labelCells < labelWidth) {
+    // Give the label more room, down to a bar of 10 cells.
+    const int wanted = std::min(labelWidth, room - 2 - 10 - 1);
+    if (wanted > labelCells) {
+      barCells -= wanted - labelCells;
+      labelCells = wanted;
+    }
+  }
+  if (labelCells > labelWidth) {
+    labelCells = labelWidth;
+  }
+  std::string line;
+  if (labelCells >= 8 || (labelCells > 0 && labelCells == labelWidth)) {
+    line = FitEnd(label, static_cast<std::size_t>(labelCells)) + " ";
+  }
+  const int filled = clamped * barCells / 1000;
+  line += '[';
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(barCells - filled), '-');
+  line += ']';
+  line += percent;
+  return line;
+}
 
 void ProgressBar::Begin(std::int32_t total) {
   total_ = total;
@@ -40,18 +111,18 @@ void ProgressBar::Begin(std::int32_t total) {
 }
 
 void ProgressBar::Update(std::int32_t position) {
-  if (!active_ || total_ <= 0) return;
+  if (!active_ || ended_ || total_ <= 0) return;
   const auto permille = static_cast<int>(static_cast<std::int64_t>(position) * 1000 / total_);
   // Reading the clock only when the bar could change keeps the per-line cost
   // to one division.
-  if (permille == shownPermille_) return;
+  if (permille == shownPermille_ && drawn_ && windowChanged == 0) return;
   const Clock::time_point now = Clock::now();
   if (now - started_ < kFirstDrawDelay || (drawn_ && now - lastDrawn_ < kRedrawInterval)) return;
   lastDrawn_ = now;
   Draw(permille);
 }
 
-void ProgressBar::End() {
+void ProgressBar::Erase() {
   if (!drawn_) return;
   // Back to the start of the line, and clear it.
   std::fputs("\r\x1b[K", stderr);
@@ -59,13 +130,20 @@ void ProgressBar::End() {
   drawn_ = false;
 }
 
+void ProgressBar::End() {
+  Erase();
+  ended_ = true;
+}
+
 void ProgressBar::Draw(int permille) {
+  if (windowChanged != 0) {
+    windowChanged = 0;
+    columns_ = TerminalColumns();
+  }
   shownPermille_ = permille;
-  const int clamped = permille < 0 ? 0 : (permille > 1000 ? 1000 : permille);
-  const int filled = clamped * kBarCells / 1000;
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kBarCells - filled), '-');
-  std::fprintf(stderr, "\rlevelview: importing %s [%s] %3d%%", label_.c_str(), bar.c_str(), clamped / 10);
+  // The line is cleared first, so a narrower terminal never keeps a piece
+  // of a longer line.
+  std::fprintf(stderr, "\r\x1b[K%s", Line(label_, permille, columns_).c_str());
   std::fflush(stderr);
   drawn_ = true;
 }

@@ -1,7 +1,8 @@
-// A one-line progress bar on stderr for long imports, driven by the
-// plug-in's BeginImport and SetProgress. Drawn only when stderr is a
-// terminal, first after a short delay so that quick imports show nothing,
-// and erased when the import ends.
+// A one-line progress bar on stderr for long jobs, driven by the plug-in's
+// BeginImport and SetProgress; the output is written while the import runs,
+// so the bar covers the whole job. Drawn only when stderr is a terminal,
+// first after a short delay so that quick jobs show nothing, fitted to the
+// terminal's width (asked again after SIGWINCH) and erased when done.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_PROGRESS_BAR_H
 #define TOLVAREN_TOOLS_LEVELVIEW_PROGRESS_BAR_H
 
@@ -21,11 +22,18 @@ class ProgressBar {
 
   void Begin(std::int32_t total);
   void Update(std::int32_t position);
-  // Erases the bar if it was drawn.
+  // Erases the bar if it is shown; a later Update draws it again.
+  void Erase();
+  // Erases the bar for good.
   void End();
 
   // True when stderr is a terminal.
   static bool StderrIsTerminal();
+
+  // The bar's line for a terminal `columns` wide: never more than
+  // columns - 1 cells, so that the terminal does not wrap it. Empty when
+  // the terminal is too narrow for anything useful.
+  static std::string Line(const std::string& label, int permille, int columns);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -35,7 +43,9 @@ class ProgressBar {
   std::string label_;
   std::int32_t total_ = 0;
   int shownPermille_ = -1;
+  int columns_ = 0;
   bool drawn_ = false;
+  bool ended_ = false;
   Clock::time_point started_;
   Clock::time_point lastDrawn_;
 };

@@ -1,6 +1,7 @@
 #include "tools/levelview/text_encoding.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace Levelview {
 namespace {
@@ -10,7 +11,14 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-TextDecoder::TextDecoder(const std::string& encoding) : converter_(iconv_open("UTF-8", encoding.c_str())) {}
+TextDecoder::TextDecoder(const std::string& encoding) : converter_(iconv_open("UTF-8", encoding.c_str())) {
+  if (!IsOpen()) return;
+  std::string ascii;
+  for (int c = 1; c < 128; ++c) ascii += static_cast<char>(c);
+  std::string converted;
+  ToUtf8(ascii, converted);
+  asciiCompatible_ = converted == ascii;
+}
 
 TextDecoder::~TextDecoder() {
   if (IsOpen()) iconv_close(converter_);
@@ -20,7 +28,27 @@ bool TextDecoder::IsOpen() const { return converter_ != kNoConverter; }
 
 std::string TextDecoder::ToUtf8(std::string_view bytes) {
   std::string result;
+  ToUtf8(bytes, result);
+  return result;
+}
+
+void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
+  if (asciiCompatible_) {
+    bool ascii = true;
+    for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != 0;
+    if (ascii) {
+      // Names mostly keep their length from one point to the next: then the
+      // bytes go into the room the text has.
+      if (result.size() == bytes.size()) {
+        std::memcpy(&result[0], bytes.data(), bytes.size());
+      } else {
+        result.assign(bytes.data(), bytes.size());
+      }
+      return;
+    }
+  }
   iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // initial shift state
+  result.clear();
   // iconv's interface takes a non-const input pointer but does not write
   // through it.
   char* in = const_cast<char*>(bytes.data());
@@ -51,7 +79,6 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) {
       break;
     }
   }
-  return result;
 }
 
 }  // namespace Levelview

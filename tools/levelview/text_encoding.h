@@ -24,9 +24,14 @@ class TextDecoder {
   // The text in UTF-8. Every byte that does not convert becomes U+FFFD, so
   // the result is valid UTF-8 whatever the input.
   std::string ToUtf8(std::string_view bytes);
+  // The same into `out`, whose room is reused.
+  void ToUtf8(std::string_view bytes, std::string& out);
 
  private:
   iconv_t converter_;
+  // Whether the code page keeps the bytes 0 to 127 as ASCII, so that a
+  // text of such bytes alone is already UTF-8.
+  bool asciiCompatible_ = false;
 };
 
 }  // namespace Levelview

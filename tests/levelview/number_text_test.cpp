@@ -1,0 +1,76 @@
+// Numbers as levelview prints them: exactly what to_chars gives for the
+// shortest round trip, whichever road the value takes.
+#include "tools/levelview/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "tests/support/seeded_random.h"
+
+namespace {
+
+std::string ToChars(double value) {
+  char text[64];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+TEST(LevelviewNumberText, EdgeValues) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.4235, "1.4235"},
+      {0.1, "0.1"},
+      {2.1, "2.1"},
+      {-0.0, "-0"},
+      {0.0, "0"},
+      {1e21, "1e+21"},
+      {1e6, "1e+06"},
+      {100.0, "100"},
+      {0.0001, "1e-04"},
+      {0.00001, "1e-05"},
+      {0.001, "0.001"},
+      {1e-7, "1e-07"},
+      {5e-324, "5e-324"},
+      {123456789.0, "123456789"},
+      {0.30000001, "0.30000001"},
+      {-25.3, "-25.3"},
+      {9999999.99999999, "9999999.99999999"},
+      {HUGE_VAL, "Infinity"},
+      {-HUGE_VAL, "-Infinity"},
+      {std::nan(""), "NaN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Levelview::NumberText(c.value), c.text) << c.text;
+}
+
+TEST(LevelviewNumberText, SameAsToCharsForDecimalsAndRandomBits) {
+  SeededRandom random(7);
+  for (int i = 0; i < 400000; ++i) {
+    // Decimals with up to nine places, as level files hold them, and any bits.
+    const std::string decimal = std::to_string(random.Between(0, 2000000000)) + "e-" + std::to_string(i % 10);
+    double value = std::strtod(decimal.c_str(), nullptr);
+    if (i % 3 == 0) value = -value;
+    ASSERT_EQ(Levelview::NumberText(value), ToChars(value)) << decimal;
+    const std::uint64_t bits = random.Next();
+    double any = 0;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) {
+      ASSERT_EQ(Levelview::NumberText(any), ToChars(any)) << bits;
+    }
+  }
+}
+
+TEST(LevelviewNumberText, Integers) {
+  char text[24];
+  for (const std::int64_t value : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{100},
+                                   std::int64_t{2147483647}, std::int64_t{-2147483648}, INT64_MIN, INT64_MAX}) {
+    EXPECT_EQ(std::string(text, Levelview::WriteIntegerText(text, value)), std::to_string(value));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The queue between the importing and the writing thread: every record
+// arrives, in order, across many batches; Drain waits for all of them and
+// passes on what the writing side threw.
+#include "tools/levelview/record_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Levelview;
+
+// Logs one line per record, on whichever thread calls it.
+class LoggingReceiver final : public RecordReceiver {
+ public:
+  std::vector<std::string> log;
+  std::size_t throwAtPoint = 0;  // 0: never
+
+  void FileBegins(const FileHeading& file) override { log.push_back("file " + file.path); }
+  void RunBegins(const RunHeading& run) override { log.push_back("run " + std::to_string(run.number)); }
+  void PointCommitted(const PointRecord& point) override {
+    if (++points_ == throwAtPoint) throw std::runtime_error("disk full");
+    log.push_back("point " + std::to_string(point.line) + " " + point.name);
+  }
+  void RunEnds(const RunSummary& run) override { log.push_back("end " + std::to_string(run.points)); }
+  void Warning(const WarningRecord& warning) override { log.push_back("warning " + warning.message); }
+  void FileEnds(const FileSummary& file) override { log.push_back("summary " + std::to_string(file.points)); }
+  void FileFailed(const std::string& path, const std::string& message) override {
+    log.push_back("failed " + path + ": " + message);
+  }
+
+ private:
+  std::size_t points_ = 0;
+};
+
+// Sends a file of `points` points, with a warning after every 1000th, to
+// `receiver`, and returns the log that receiver should see.
+std::vector<std::string> SendFile(RecordReceiver& receiver, std::int32_t points) {
+  std::vector<std::string> expected;
+  FileHeading file;
+  file.path = "a.sdr";
+  receiver.FileBegins(file);
+  expected.push_back("file a.sdr");
+  RunHeading run;
+  run.number = 1;
+  receiver.RunBegins(run);
+  expected.push_back("run 1");
+  PointRecord point;
+  for (std::int32_t line = 1; line <= points; ++line) {
+    // Names of changing length, so that the slots' reused names are tested.
+    point.line = line;
+    point.name = std::string(static_cast<std::size_t>(line % 5), 'P');
+    receiver.PointCommitted(point);
+    expected.push_back("point " + std::to_string(line) + " " + point.name);
+    if (line % 1000 == 0) {
+      WarningRecord warning;
+      warning.line = line;
+      warning.message = std::to_string(line);
+      receiver.Warning(warning);
+      expected.push_back("warning " + warning.message);
+    }
+  }
+  RunSummary summary;
+  summary.points = static_cast<std::size_t>(points);
+  receiver.RunEnds(summary);
+  expected.push_back("end " + std::to_string(points));
+  FileSummary fileSummary;
+  fileSummary.points = static_cast<std::size_t>(points);
+  receiver.FileEnds(fileSummary);
+  expected.push_back("summary " + std::to_string(points));
+  return expected;
+}
+
+TEST(LevelviewRecordQueue, EveryRecordArrivesInOrder) {
+  LoggingReceiver writer;
+  std::vector<std::string> expected;
+  {
+    RecordQueue queue(writer);
+    expected = SendFile(queue, 50000);
+    queue.FileFailed("b.sdr", "cannot read");
+    expected.push_back("failed b.sdr: cannot read");
+    queue.Drain();
+    EXPECT_EQ(writer.log, expected);  // all there once Drain returns
+    const std::vector<std::string> second = SendFile(queue, 3);
+    expected.insert(expected.end(), second.begin(), second.end());
+  }
+  EXPECT_EQ(writer.log, expected);  // the destructor drains too
+}
+
+TEST(LevelviewRecordQueue, DrainPassesOnWhatTheWriterThrew) {
+  LoggingReceiver writer;
+  writer.throwAtPoint = 7000;
+  RecordQueue queue(writer);
+  SendFile(queue, 20000);
+  EXPECT_THROW(queue.Drain(), std::runtime_error);
+  // Reported once; the queue goes on.
+  SendFile(queue, 2);
+  EXPECT_NO_THROW(queue.Drain());
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include <optional>
+#include <string_view>
+
+#include "tools/levelview/output_formats.h"
+
+namespace Levelview {
+namespace {
+
+// Appends a field, quoted where RFC 4180 asks for it.
+void AppendField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendField(OutputBuffer& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.Append(text);
+    return;
+  }
+  std::string quoted;
+  AppendField(quoted, text);
+  out.Append(quoted);
+}
+
+const char* BoolText(const std::optional<bool>& value) { return !value ? "" : (*value ? "true" : "false"); }
+
+void AppendNumber(OutputBuffer& out, const std::optional<double>& value) {
+  if (value) out.AppendNumber(*value);
+  out.Append(',');
+}
+
+void AppendInteger(OutputBuffer& out, const std::optional<std::int32_t>& value) {
+  if (value) out.AppendInteger(*value);
+}
+
+}  // namespace
+
+CsvWriter::CsvWriter(OutputBuffer& out) : out_(out) {
+  out_.Append(
+      "file,run,run_name,paired_a,paired_b,line,type,name,block,value,value_a,value_b,kind,back_sight_line,"
+      "fore_sight_line\r\n");
+  out_.EndRecord();
+}
+
+void CsvWriter::FileBegins(const FileHeading& file) {
+  fileField_.clear();
+  AppendField(fileField_, file.path);
+  fileField_ += ',';
+}
+
+void CsvWriter::RunBegins(const RunHeading& run) {
+  runFields_ = std::to_string(run.number) + ",";
+  AppendField(runFields_, run.name ? *run.name : std::string());
+  runFields_ += ',';
+  runFields_ += BoolText(run.pairedA);
+  runFields_ += ',';
+  runFields_ += BoolText(run.pairedB);
+  runFields_ += ',';
+}
+
+void CsvWriter::PointCommitted(const PointRecord& point) {
+  if (point.name.find_first_of(",\"\r\n") != std::string::npos) {
+    WriteQuotedRow(point);
+    return;
+  }
+  // The longest a row can be, but for its name and the run's fields.
+  constexpr std::size_t kFixedMost = 256;
+  OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size()));
+  at.Text(fileField_);
+  at.Text(runFields_);
+  at.Integer(point.line);
+  if (point.IsSight()) {
+    at.Literal(",sight,");
+  } else {
+    at.Literal(",point,");
+  }
+  at.Text(point.name);
+  at.Char(',');
+  if (point.block) at.Integer(*point.block);
+  at.Char(',');
+  if (point.value) at.Number(*point.value);
+  at.Char(',');
+  if (point.valueA) at.Number(*point.valueA);
+  at.Char(',');
+  if (point.valueB) at.Number(*point.valueB);
+  at.Char(',');
+  at.Text(KindName(point.kind));
+  at.Char(',');
+  if (point.backSightLine) at.Integer(*point.backSightLine);
+  at.Char(',');
+  if (point.foreSightLine) at.Integer(*point.foreSightLine);
+  at.Literal("\r\n");
+  out_.Commit(at.End());
+  out_.EndRecord();
+}
+
+// A row whose name needs quotes: rare, so written field by field.
+void CsvWriter::WriteQuotedRow(const PointRecord& point) {
+  out_.Append(fileField_);
+  out_.Append(runFields_);
+  out_.AppendInteger(point.line);
+  out_.Append(point.IsSight() ? ",sight," : ",point,");
+  AppendField(out_, point.name);
+  out_.Append(',');
+  AppendInteger(out_, point.block);
+  out_.Append(',');
+  AppendNumber(out_, point.value);
+  AppendNumber(out_, point.valueA);
+  AppendNumber(out_, point.valueB);
+  out_.Append(KindName(point.kind));
+  out_.Append(',');
+  AppendInteger(out_, point.backSightLine);
+  out_.Append(',');
+  AppendInteger(out_, point.foreSightLine);
+  out_.Append("\r\n");
+  out_.EndRecord();
+}
+
+}  // namespace Levelview

@@ -1,0 +1,275 @@
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "tools/levelview/output_formats.h"
+
+namespace Levelview {
+namespace {
+
+// Appends to a string as OutputBuffer appends to the output.
+struct StringOut {
+  std::string& text;
+  void Append(std::string_view more) { text.append(more); }
+  void Append(char c) { text += c; }
+};
+
+// A JSON string: the text is valid UTF-8; quotes, backslashes and control
+// characters are escaped, everything else is written as it is.
+template <typename Out>
+void AppendString(Out& out, std::string_view utf8) {
+  out.Append('"');
+  std::size_t plain = 0;  // start of the bytes not yet written
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.Append(utf8.substr(plain, i - plain));
+    plain = i + 1;
+    switch (byte) {
+      case '"':
+        out.Append("\\\"");
+        break;
+      case '\\':
+        out.Append("\\\\");
+        break;
+      case '\n':
+        out.Append("\\n");
+        break;
+      case '\r':
+        out.Append("\\r");
+        break;
+      case '\t':
+        out.Append("\\t");
+        break;
+      default: {
+        static const char kHex[] = "0123456789abcdef";
+        const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+        out.Append(std::string_view(escape, sizeof escape));
+      }
+    }
+  }
+  out.Append(utf8.substr(plain));
+  out.Append('"');
+}
+
+std::string StringText(std::string_view utf8) {
+  std::string text;
+  StringOut out{text};
+  AppendString(out, utf8);
+  return text;
+}
+
+// The same on a cursor: room for 6 bytes per byte of the text.
+void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
+  at.Char('"');
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') {
+      at.Char(c);
+      continue;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    switch (byte) {
+      case '"':
+        at.Literal("\\\"");
+        break;
+      case '\\':
+        at.Literal("\\\\");
+        break;
+      case '\n':
+        at.Literal("\\n");
+        break;
+      case '\r':
+        at.Literal("\\r");
+        break;
+      case '\t':
+        at.Literal("\\t");
+        break;
+      default:
+        at.Literal("\\u00");
+        at.Char(kHex[byte >> 4]);
+        at.Char(kHex[byte & 0xF]);
+    }
+  }
+  at.Char('"');
+}
+
+void PutNumber(OutputBuffer::Cursor& at, const std::optional<double>& value) {
+  if (!value) {
+    at.Literal("null");
+  } else if (*value == 0 && std::signbit(*value)) {
+    at.Literal("-0.0");
+  } else if (std::isfinite(*value)) {
+    at.Number(*value);
+  } else {
+    at.Char('"');
+    at.Number(*value);
+    at.Char('"');
+  }
+}
+
+void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
+  if (value) {
+    at.Integer(*value);
+  } else {
+    at.Literal("null");
+  }
+}
+
+void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+  if (!kind) {
+    at.Literal("none");
+    return;
+  }
+  switch (*kind) {
+    case 1:
+      at.Literal("back");
+      break;
+    case 2:
+      at.Literal("fore");
+      break;
+    case 3:
+      at.Literal("intermediate");
+      break;
+    case 4:
+      at.Literal("fixed");
+      break;
+    default:
+      at.Integer(*kind);
+  }
+}
+
+void AppendBool(OutputBuffer& out, const std::optional<bool>& value) {
+  out.Append(!value ? "null" : (*value ? "true" : "false"));
+}
+
+void AppendCount(OutputBuffer& out, std::size_t count) { out.AppendInteger(static_cast<std::int64_t>(count)); }
+
+void End(OutputBuffer& out) {
+  out.Append("}\n");
+  out.EndRecord();
+}
+
+}  // namespace
+
+void JsonLinesWriter::Begin(std::string_view type) {
+  out_.Append("{\"type\":\"");
+  out_.Append(type);
+  out_.Append('"');
+  out_.Append(fileField_);
+}
+
+void JsonLinesWriter::FileBegins(const FileHeading& file) {
+  fileField_ = ",\"file\":" + StringText(file.path);
+  Begin("file");
+  out_.Append(",\"length\":");
+  out_.AppendInteger(file.length);
+  End(out_);
+}
+
+void JsonLinesWriter::RunBegins(const RunHeading& run) {
+  if (run.number == 0) return;  // points before the first run are no run
+  Begin("run");
+  out_.Append(",\"run\":");
+  AppendCount(out_, run.number);
+  out_.Append(",\"name\":");
+  if (run.name) {
+    AppendString(out_, *run.name);
+  } else {
+    out_.Append("null");
+  }
+  out_.Append(",\"paired_a\":");
+  AppendBool(out_, run.pairedA);
+  out_.Append(",\"paired_b\":");
+  AppendBool(out_, run.pairedB);
+  End(out_);
+}
+
+void JsonLinesWriter::PointCommitted(const PointRecord& point) {
+  // The longest a point's object can be, but for its name.
+  constexpr std::size_t kFixedMost = 512;
+  OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + 6 * point.name.size()));
+  if (point.IsSight()) {
+    at.Literal("{\"type\":\"sight\"");
+  } else {
+    at.Literal("{\"type\":\"point\"");
+  }
+  at.Text(fileField_);
+  at.Literal(",\"run\":");
+  at.Integer(static_cast<std::int64_t>(point.run));
+  at.Literal(",\"line\":");
+  at.Integer(point.line);
+  at.Literal(",\"name\":");
+  PutString(at, point.name);
+  at.Literal(",\"block\":");
+  PutInteger(at, point.block);
+  at.Literal(",\"value\":");
+  PutNumber(at, point.value);
+  at.Literal(",\"value_a\":");
+  PutNumber(at, point.valueA);
+  at.Literal(",\"value_b\":");
+  PutNumber(at, point.valueB);
+  at.Literal(",\"kind\":\"");
+  PutKind(at, point.kind);
+  at.Literal("\",\"back_sight_line\":");
+  PutInteger(at, point.backSightLine);
+  at.Literal(",\"fore_sight_line\":");
+  PutInteger(at, point.foreSightLine);
+  at.Literal("}\n");
+  out_.Commit(at.End());
+  out_.EndRecord();
+}
+
+void JsonLinesWriter::RunEnds(const RunSummary& run) {
+  if (run.number == 0) return;
+  Begin("run_summary");
+  out_.Append(",\"run\":");
+  AppendCount(out_, run.number);
+  out_.Append(",\"points\":");
+  AppendCount(out_, run.points);
+  out_.Append(",\"dropped\":");
+  AppendCount(out_, run.dropped);
+  End(out_);
+}
+
+void JsonLinesWriter::Warning(const WarningRecord& warning) {
+  Begin("warning");
+  out_.Append(",\"line\":");
+  if (warning.line > 0) {
+    out_.AppendInteger(warning.line);
+  } else {
+    out_.Append("null");
+  }
+  out_.Append(",\"message\":");
+  AppendString(out_, warning.message);
+  End(out_);
+}
+
+void JsonLinesWriter::FileEnds(const FileSummary& file) {
+  Begin("summary");
+  out_.Append(",\"lines\":");
+  out_.AppendInteger(file.lines);
+  out_.Append(",\"runs\":");
+  AppendCount(out_, file.runs);
+  out_.Append(",\"points\":");
+  AppendCount(out_, file.points);
+  out_.Append(",\"points_before_first_run\":");
+  AppendCount(out_, file.pointsBeforeFirstRun);
+  out_.Append(",\"dropped\":");
+  AppendCount(out_, file.dropped);
+  out_.Append(",\"warnings\":");
+  AppendCount(out_, file.warnings);
+  out_.Append(",\"cancelled\":");
+  out_.Append(file.cancelled ? "true" : "false");
+  End(out_);
+}
+
+void JsonLinesWriter::FileFailed(const std::string& path, const std::string& message) {
+  fileField_ = ",\"file\":" + StringText(path);
+  Begin("error");
+  out_.Append(",\"message\":");
+  AppendString(out_, message);
+  End(out_);
+}
+
+}  // namespace Levelview

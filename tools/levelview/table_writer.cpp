@@ -1,0 +1,278 @@
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/levelview/display_width.h"
+#include "tools/levelview/number_text.h"
+#include "tools/levelview/output_formats.h"
+
+namespace Levelview {
+namespace {
+
+enum class Align { kLeft, kRight, kDecimalPoint };
+
+struct Column {
+  const char* heading;
+  Align align;
+};
+
+constexpr Column kColumnList[] = {
+    {"line", Align::kRight},         {"point", Align::kLeft},           {"block", Align::kRight},
+    {"kind", Align::kLeft},          {"value A", Align::kDecimalPoint}, {"value B", Align::kDecimalPoint},
+    {"value", Align::kDecimalPoint}, {"marked", Align::kLeft},
+};
+
+// A UTF-8 text made safe for a terminal: control characters are shown as
+// escapes (\r, \x1b, \u009b) instead of acting on the screen.
+void AppendPrintable(std::string& out, std::string_view utf8) {
+  static const char kHex[] = "0123456789abcdef";
+  bool plain = true;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain = plain && byte >= 0x20 && byte != 0x7F && byte != 0xC2;
+  }
+  if (plain) {
+    out.append(utf8);
+    return;
+  }
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte == '\t') {
+      out += "\\t";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      const auto c1 = static_cast<unsigned char>(utf8[++i]);  // U+0080 to U+009F
+      out += "\\u00";
+      out += kHex[c1 >> 4];
+      out += kHex[c1 & 0xF];
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+}
+
+std::string Printable(std::string_view utf8) {
+  std::string out;
+  AppendPrintable(out, utf8);
+  return out;
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string PairedText(const RunHeading& run) {
+  auto yesNo = [](const std::optional<bool>& flag) { return !flag ? "not sent" : (*flag ? "yes" : "no"); };
+  if (run.pairedA == run.pairedB) return yesNo(run.pairedA);
+  return std::string("A ") + yesNo(run.pairedA) + ", B " + yesNo(run.pairedB);
+}
+
+// "back" where the plug-in marked the row's own line, as it always does;
+// another line is named.
+char* WriteMarked(char* out, const PointRecord& point) {
+  char* const start = out;
+  auto mark = [&](const char* kind, const std::optional<std::int32_t>& line) {
+    if (!line) return;
+    if (out != start) {
+      *out++ = ';';
+      *out++ = ' ';
+    }
+    for (; *kind != '\0'; ++kind) *out++ = *kind;
+    if (*line == point.line) return;
+    for (const char c : std::string_view(", line ")) *out++ = c;
+    out = WriteIntegerText(out, *line);
+  };
+  mark("back", point.backSightLine);
+  mark("fore", point.foreSightLine);
+  return out;
+}
+
+}  // namespace
+
+void TableWriter::Cell::Set(std::string_view utf8) {
+  std::size_t length = std::min(utf8.size(), kRoom);
+  // Cut only between characters.
+  while (length < utf8.size() && length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+  std::memcpy(text, utf8.data(), length);
+  size = static_cast<std::uint8_t>(length);
+  width = static_cast<std::uint8_t>(DisplayWidth(View()));
+  whole = size;
+}
+
+void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
+  size = static_cast<std::uint8_t>(end - begin);
+  if (begin != text) std::memcpy(text, begin, size);
+  width = size;
+  whole = size;
+}
+
+void TableWriter::Cell::SetNumber(const std::optional<double>& value) {
+  SetAscii(text, value ? WriteNumberText(text, *value) : text);
+  const void* point = std::memchr(text, '.', size);
+  if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
+}
+
+void TableWriter::MakeRow(const PointRecord& point, Row& row) {
+  Cell* cells = row.cells;
+  cells[0].SetAscii(cells[0].text, WriteIntegerText(cells[0].text, point.line));
+  // Most names are printable ASCII, to be shown as they are.
+  bool ascii = point.name.size() <= Cell::kRoom;
+  for (const char c : point.name) {
+    const auto byte = static_cast<unsigned char>(c);
+    ascii = ascii && byte >= 0x20 && byte < 0x7F;
+  }
+  if (ascii) {
+    cells[1].SetAscii(point.name.data(), point.name.data() + point.name.size());
+  } else {
+    printable_.clear();
+    AppendPrintable(printable_, point.name);
+    cells[1].Set(printable_);
+  }
+  if (point.block) {
+    cells[2].SetAscii(cells[2].text, WriteIntegerText(cells[2].text, *point.block));
+  } else {
+    cells[2].SetAscii(cells[2].text, cells[2].text);
+  }
+  static constexpr std::string_view kKinds[] = {"none", "back", "fore", "intermediate", "fixed"};
+  if (!point.IsSight()) {
+    cells[3].SetAscii(cells[3].text, cells[3].text);
+  } else if (!point.kind || (*point.kind >= 1 && *point.kind <= 4)) {
+    const std::string_view kind = kKinds[point.kind ? *point.kind : 0];
+    cells[3].SetAscii(kind.data(), kind.data() + kind.size());
+  } else {
+    cells[3].SetAscii(cells[3].text, WriteIntegerText(cells[3].text, *point.kind));
+  }
+  cells[4].SetNumber(point.valueA);
+  cells[5].SetNumber(point.valueB);
+  cells[6].SetNumber(point.value);
+  cells[7].SetAscii(cells[7].text, WriteMarked(cells[7].text, point));
+}
+
+void TableWriter::Measure(const Row& row) {
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    const Cell& cell = row.cells[c];
+    if (kColumnList[c].align == Align::kDecimalPoint) {
+      numberWidths_[c].whole = std::max<std::size_t>(numberWidths_[c].whole, cell.whole);
+      numberWidths_[c].fraction = std::max<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
+      widths_[c] = std::max(widths_[c], numberWidths_[c].whole + numberWidths_[c].fraction);
+    } else {
+      widths_[c] = std::max<std::size_t>(widths_[c], cell.width);
+    }
+  }
+}
+
+// The row as one line; headings are flush right over numbers. The line is
+// filled with spaces first, then each text is put in its place.
+void TableWriter::WriteRow(const Row& row, bool heading) {
+  std::size_t most = 2;
+  for (std::size_t c = 0; c < kColumns; ++c) most += widths_[c] + row.cells[c].size + 3;
+  char* const start = out_.Reserve(most);
+  std::memset(start, ' ', most);
+  char* at = start + 1;
+  char* lastText = start;  // the end of the last cell's text: spaces after it go
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    const Align align = heading && kColumnList[c].align == Align::kDecimalPoint ? Align::kRight : kColumnList[c].align;
+    const Cell& cell = row.cells[c];
+    std::size_t before = 0;
+    std::size_t after = 0;
+    if (align == Align::kDecimalPoint && cell.size > 0) {
+      // Numbers line up on their decimal points, flush right.
+      before = numberWidths_[c].whole - std::min<std::size_t>(numberWidths_[c].whole, cell.whole);
+      after = numberWidths_[c].fraction - std::min<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
+    }
+    const std::size_t pad = widths_[c] - std::min(widths_[c], before + cell.width + after);
+    at += 1;  // the space between columns
+    if (align != Align::kLeft) at += pad + before;
+    std::memcpy(at, cell.text, cell.size);  // NOLINT(bugprone-not-null-terminated-result): a line, not a C string
+    at += cell.size;
+    if (cell.size > 0) lastText = at;
+    at += after + (align == Align::kLeft ? pad : 0) + 1;
+  }
+  *lastText++ = '\n';
+  out_.Commit(lastText);
+  out_.EndRecord();
+}
+
+void TableWriter::WriteHeadingAndMeasuredRows() {
+  Row heading;
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    heading.cells[c].Set(kColumnList[c].heading);
+    widths_[c] = heading.cells[c].width;
+    numberWidths_[c] = NumberWidths();
+  }
+  for (std::size_t r = 0; r < measuredCount_; ++r) Measure(measured_[r]);
+  WriteRow(heading, true);
+  for (std::size_t r = 0; r < measuredCount_; ++r) WriteRow(measured_[r], false);
+  measuredCount_ = 0;
+  widthsFixed_ = true;
+}
+
+void TableWriter::FileBegins(const FileHeading& file) {
+  if (anyFile_) out_.Append('\n');
+  anyFile_ = true;
+  path_ = Printable(file.path);
+  out_.Append(path_);
+  out_.Append('\n');
+  out_.EndRecord();
+}
+
+void TableWriter::RunBegins(const RunHeading& run) {
+  measuredCount_ = 0;
+  widthsFixed_ = false;
+  out_.Append('\n');
+  if (run.name) {
+    out_.Append("Run " + std::to_string(run.number) + ": \"" + Printable(*run.name) +
+                "\"  (paired procedure: " + PairedText(run) + ")\n");
+  } else {
+    out_.Append("Points before the first run\n");
+  }
+  out_.EndRecord();
+}
+
+void TableWriter::PointCommitted(const PointRecord& point) {
+  if (!widthsFixed_) {
+    // The rows keep their cells' room from run to run.
+    if (measuredCount_ == measured_.size()) measured_.emplace_back();
+    MakeRow(point, measured_[measuredCount_++]);
+    if (measuredCount_ == kMeasuredRows) WriteHeadingAndMeasuredRows();
+    return;
+  }
+  MakeRow(point, row_);
+  WriteRow(row_, false);
+}
+
+void TableWriter::RunEnds(const RunSummary& run) {
+  if (!widthsFixed_ && measuredCount_ > 0) WriteHeadingAndMeasuredRows();
+  if (run.points == 0) out_.Append("  (no points)\n");
+  if (run.dropped > 0)
+    out_.Append("  " + Plural(run.dropped, "point", "points") + " begun but never committed, not shown\n");
+  out_.EndRecord();
+}
+
+void TableWriter::FileEnds(const FileSummary& file) {
+  std::string text =
+      "\n" + path_ + ": " + Plural(file.runs, "run", "runs") + ", " + Plural(file.points, "point", "points");
+  if (file.pointsBeforeFirstRun > 0)
+    text += " (" + std::to_string(file.pointsBeforeFirstRun) + " before the first run)";
+  if (file.dropped > 0) text += ", " + std::to_string(file.dropped) + " dropped";
+  text += ", " + Plural(static_cast<std::size_t>(file.lines), "line", "lines") + " read";
+  if (file.warnings > 0) text += ", " + Plural(file.warnings, "warning", "warnings");
+  text += "\n";
+  if (file.runs == 0 && file.points == 0) text += "  (no runs)\n";
+  if (file.cancelled) {
+    text += "Import cancelled after line " + std::to_string(file.lines) + ": what is shown is incomplete.\n";
+  }
+  out_.Append(text);
+  out_.EndRecord();
+}
+
+}  // namespace Levelview
