@@ -34,8 +34,12 @@ SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..")
 GOLDEN_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
 EXAMPLES = ["plain-run", "paired-bffb", "closed-loop", "fails-tolerance", "crlf-ctrl-z"]
 # The lines of each example that levelview warns about.
-EXAMPLE_WARNINGS = {"crlf-ctrl-z": [10, 12]}
+# The reduction's warnings are printed from the writing thread when their run
+# ends, the import's as they are found: each in line order.
+EXAMPLE_WARNINGS = {"crlf-ctrl-z": [10, 10, 12]}
 FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
+# The examples' golden files check their closing heights against these.
+CONTROL = ["--control", "examples/benchmarks.csv"]
 
 LEVELVIEW = None
 NOT_A_PLUGIN = None
@@ -107,11 +111,11 @@ class FormatTests(unittest.TestCase):
         for example in EXAMPLES:
             for fmt, suffix in FORMATS.items():
                 with self.subTest(example=example, format=fmt):
-                    result = run_levelview(["--format", fmt, "examples/%s.sdr" % example])
+                    result = run_levelview(CONTROL + ["--format", fmt, "examples/%s.sdr" % example])
                     self.assertEqual(result.returncode, 0, result.stderr)
                     warned = [line.split(": warning: ")[0] for line in result.stderr.decode().splitlines()]
-                    self.assertEqual(warned, ["examples/%s.sdr:%d" % (example, n)
-                                              for n in EXAMPLE_WARNINGS.get(example, [])])
+                    self.assertEqual(sorted(warned), ["examples/%s.sdr:%d" % (example, n)
+                                                      for n in EXAMPLE_WARNINGS.get(example, [])])
                     with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "rb") as f:
                         self.assertEqual(result.stdout.decode(), f.read().decode())
 
@@ -122,7 +126,7 @@ class FormatTests(unittest.TestCase):
         env = dict(os.environ, LC_ALL="de_DE.UTF-8")
         for fmt, suffix in FORMATS.items():
             with self.subTest(format=fmt):
-                result = run_levelview(["--format", fmt, "examples/plain-run.sdr"], env=env)
+                result = run_levelview(CONTROL + ["--format", fmt, "examples/plain-run.sdr"], env=env)
                 with open(os.path.join(GOLDEN_DIR, "plain-run." + suffix), "rb") as f:
                     self.assertEqual(result.stdout, f.read())
 
@@ -132,7 +136,7 @@ class FormatTests(unittest.TestCase):
         objects = [strict_json(line) for line in lines]
         points = [o for o in objects if o["type"] in ("point", "sight")]
         files = [o for o in objects if o["type"] == "file"]
-        summaries = [o for o in objects if o["type"] == "summary"]
+        summaries = [o for o in objects if o["type"] == "file_summary"]
         self.assertEqual([f["file"] for f in files], paths)
         self.assertEqual([f["file"] for f in summaries], paths)
         self.assertEqual(sum(f["points"] for f in summaries), len(points))
@@ -143,7 +147,8 @@ class FormatTests(unittest.TestCase):
         for row, point in zip(rows, points):
             for key in ("name", "kind", "type", "file"):
                 self.assertEqual(row[key], point[key])
-            for key in ("value", "value_a", "value_b"):
+            self.assertEqual(row["label"], point["label"] or "")
+            for key in ("value", "reading", "distance", "height"):
                 self.assertEqual(None if row[key] == "" else float(row[key]), point[key])
 
     def test_several_files_share_one_csv_header(self):
@@ -186,7 +191,7 @@ class ValueTests(TempDirTest):
         self.assertEqual(len(sights), len(self.CASES))
         for (field, want, table_text), got, row in zip(self.CASES, sights, rows):
             with self.subTest(field=field):
-                for key in ("value_a", "value_b"):
+                for key in ("reading", "distance"):
                     if isinstance(want, float):
                         # Equal bit for bit: -0 differs from 0 here.
                         self.assertEqual(struct.pack("<d", got[key]), struct.pack("<d", want))
@@ -264,20 +269,21 @@ class SinkTests(TempDirTest):
                                      sight(b"P2", b"1.5", b"10", b"FS")])
         self.assertEqual([(o["type"], o.get("run"), o.get("name"), o.get("line")) for o in objects[1:]],
                          [("warning", None, None, 2), ("sight", 0, "P1", 2), ("run", 1, "BM01", None),
-                          ("point", 1, "BM01", 3), ("sight", 1, "P2", 4), ("run_summary", 1, None, None),
-                          ("summary", None, None, None)])
+                          ("point", 1, "BM01", 3), ("sight", 1, "P2", 4),
+                          ("warning", None, None, 4), ("summary", 1, None, None),
+                          ("file_summary", None, None, None)])
         self.assertEqual((objects[-1]["runs"], objects[-1]["points"], objects[-1]["points_before_first_run"]),
                          (1, 3, 1))
         table = run_levelview([os.path.join(self.tmp, "level.sdr")]).stdout.decode()
         self.assertIn("Points before the first run", table)
-        self.assertIn(": 1 run, 3 points (1 before the first run), 4 lines read, 1 warning", table)
+        self.assertIn(": 1 run, 3 points (1 before the first run), 4 lines read, 2 warnings", table)
 
     def test_uncommitted_starting_points_are_counted_not_shown(self):
         objects = self.json_objects([run_start(b"BM01", b""), sight(b"P1", b"1.5", b"10", b"BS"),
                                      run_start(b"BM02", b"0.000"), run_start(b"BM03", b"NAN")])
         self.assertEqual(objects[-1]["dropped"], 2)
         self.assertEqual([o["name"] for o in objects if o["type"] == "run"], ["BM01", "BM02", "BM03"])
-        self.assertEqual([(o["run"], o["points"], o["dropped"]) for o in objects if o["type"] == "run_summary"],
+        self.assertEqual([(o["run"], o["points"], o["dropped"]) for o in objects if o["type"] == "summary"],
                          [(1, 1, 1), (2, 0, 1), (3, 1, 0)])
 
     def test_back_and_fore_checks_mark_their_lines(self):
@@ -302,6 +308,7 @@ class WarningTests(TempDirTest):
         (HEADER, []),
         (run_start(b"BM01", b"100.0"), []),
         (b"62NM    1", []),
+        (sight(b"BM01", b"1.0", b"10", b"BS"), []),
         (sight(b"P1", b"abc", b"10", b"IS"),
          ['value A "abc" (columns 9 to 18) is not a plain decimal number; read as 0']),
         (sight(b"P2", b"1.5m", b"10", b"IS"), ['value A "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5']),
@@ -313,11 +320,16 @@ class WarningTests(TempDirTest):
          ['value A "nan" (columns 9 to 18) is not a plain decimal number; read as NaN',
           'value B "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity']),
         (sight(b"P7", b"1.5", b"", b"IS"), ["value B (columns 19 to 28) is empty; read as 0"]),
+        # The reduction's warning follows the import's.
         (sight(b"P8", b"1,25", b"1e-3", b"CHK"),
-         ['label "CHK" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind']),
+         ['label "CHK" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind',
+          "label 'CHK' is not a back, fore, intermediate or fixed sight: no height"]),
         (sight(b"P9", b"+1.5", b".5", b"bs"),
-         ['label "bs" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind']),
-        (sight(b"P10", b"-0", b"2.", b" "), ["no label (columns 29 to 44): the sight has no kind"]),
+         ['label "bs" (columns 29 to 44) is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind',
+          "label 'bs' is not a back, fore, intermediate or fixed sight: no height"]),
+        (sight(b"P10", b"-0", b"2.", b" "),
+         ["no label (columns 29 to 44): the sight has no kind", "sight on P10 has no label: no height"]),
+        (sight(b"P11", b"1.0", b"10", b"FS"), []),
         (run_start(b"BM02", b""),
          ['the run start "BM02" has no start height (the value in columns 25 to 34 is blank or zero): its starting '
           'point is left out']),
@@ -335,8 +347,10 @@ class WarningTests(TempDirTest):
         path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
         result = run_levelview(["--format", "json", path])
         self.assertEqual(result.returncode, 0, result.stderr)
+        # The reduction's warnings come from the writing thread once their run
+        # has ended, so stderr holds them in line order only within each source.
         stderr = result.stderr.decode().splitlines()
-        self.assertEqual(stderr, ["%s:%d: warning: %s" % (path, n, m) for n, m in self.expected()])
+        self.assertEqual(sorted(stderr), sorted("%s:%d: warning: %s" % (path, n, m) for n, m in self.expected()))
         objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
         warnings = [(o["line"], o["message"]) for o in objects if o["type"] == "warning"]
         self.assertEqual(warnings, self.expected())
@@ -360,8 +374,9 @@ class WarningTests(TempDirTest):
         # {name, file bytes, arguments, exit status, (line, part of the message) of each warning}
         cases = [
             ("nul", cut_in_line_8, [], 0,
-             [(8, "value A (columns 9 to 18) is empty"), (8, "value B (columns 19 to 28) is empty"),
-              (8, "no label"), (8, "a NUL byte ends the text the plug-in reads: %d bytes from there to the end of "
+             [(7, "set-up begun here has no fore sight"), (8, "value A (columns 9 to 18) is empty"),
+              (8, "value B (columns 19 to 28) is empty"), (8, "no label"), (8, "sight on TP01 has no label"),
+              (8, "a NUL byte ends the text the plug-in reads: %d bytes from there to the end of "
                                    "the file, lines 9 to 17, are not read" % (rest + 1))]),
             ("ctrl-z", b"\n".join(lines[:16]) + b"\n\x1a" + lines[16] + b"\n", [], 0,
              [(17, "a Ctrl-Z (0x1A) at the start of this line ends the text the plug-in reads: %d bytes from there "
@@ -392,6 +407,220 @@ class WarningTests(TempDirTest):
         self.assertEqual(result.returncode, 1)
         self.assertIn("starts with a UTF-8 byte-order mark", result.stderr.decode())
         self.assertNotIn("no SDR20 tag", result.stderr.decode())
+
+
+# The examples' heights, sums and misclosures, worked out by hand, against the
+# known heights in examples/benchmarks.csv. Per run: the height of each sight
+# in file order (None: no height), the set-ups, the sums of the back and fore
+# readings (set-up means), the length, the closing point and its height, the
+# known height, the misclosure and the allowed one (metres), the verdict, the
+# lines of the run's warnings, and the distance imbalance of each set-up.
+EXAMPLE_RUNS = {
+    # Start BM01 102.3450.
+    #   1: HC 102.3450 + 1.4235 = 103.7685; TP01 = 103.7685 - 1.0812 = 102.6873
+    #   2: HC 102.6873 + 1.6620 = 104.3493; P101 = 104.3493 - 2.0144 = 102.3349,
+    #      P102 = 104.3493 - 1.9870 = 102.3623, TP02 = 104.3493 - 0.9915 = 103.3578
+    #   3: HC 103.3578 + 1.3307 = 104.6885; BM02 = 104.6885 - 1.9021 = 102.7864
+    # Sums: back 1.4235 + 1.6620 + 1.3307 = 4.4162, fore 1.0812 + 0.9915 + 1.9021 = 3.9748,
+    #   difference 0.4414 = 102.7864 - 102.3450.
+    # Length 25.30 + 24.90 + 30.10 + 29.80 + 27.50 + 27.20 = 164.80 m.
+    # BM02 known 102.7843: misclosure +2.1 mm; allowed 12 x sqrt(0.1648) = 12 x 0.40596 = 4.8715 mm: within.
+    "plain-run": [
+        ([102.3450, 102.6873, 102.6873, 102.3349, 102.3623, 103.3578, 103.3578, 102.7864], 3, 4.4162, 3.9748,
+         164.80, "BM02", 102.7864, 102.7843, 0.0021, 0.0048715, True, [], [0.40, 0.30, 0.30])],
+    # Start BM07 87.9120, BFFB.
+    #   1: backs 1.2201, 1.2199, mean 1.2200; fores 1.5533, 1.5529, mean 1.5531
+    #      pairs 1.2201 - 1.5533 = -0.3332, 1.2199 - 1.5529 = -0.3330: spread -0.2 mm
+    #      HC 87.9120 + 1.2200 = 89.1320; TP1 = 89.1320 - 1.5531 = 87.5789
+    #   2: backs 1.4410, 1.4408, mean 1.4409; fores 1.0986, 1.0982, mean 1.0984
+    #      pairs 0.3424, 0.3426: spread -0.2 mm
+    #      HC 87.5789 + 1.4409 = 89.0198; BM08 = 89.0198 - 1.0984 = 87.9214
+    # Sums: back 1.2200 + 1.4409 = 2.6609, fore 1.5531 + 1.0984 = 2.6515, difference 0.0094.
+    # Length 20.05 + 20.10 + 22.35 + 22.40 = 84.90 m.
+    # BM08 known 87.9230: misclosure -1.6 mm; allowed 12 x sqrt(0.0849) = 12 x 0.29138 = 3.4965 mm: within.
+    "paired-bffb": [
+        ([87.9120, 87.5789, 87.5789, 87.9120, 87.5789, 87.9214, 87.9214, 87.5789], 2, 2.6609, 2.6515, 84.90,
+         "BM08", 87.9214, 87.9230, -0.0016, 0.0034965, True, [], [-0.05, -0.05])],
+    # Start BM10 45.2170, a loop.
+    #   1: HC 45.2170 + 1.5842 = 46.8012; TP1 = 46.8012 - 0.8127 = 45.9885
+    #   2: HC 45.9885 + 1.2290 = 47.2175; RP5 (fixed) = 47.2175 - 0.4315 = 46.7860,
+    #      TP2 = 47.2175 - 1.9563 = 45.2612
+    #   3: HC 45.2612 + 0.9871 = 46.2483; TP3 = 46.2483 - 2.3014 = 43.9469
+    #   4: HC 43.9469 + 2.0548 = 46.0017; BM10 = 46.0017 - 0.7860 = 45.2157
+    # Sums: back 1.5842 + 1.2290 + 0.9871 + 2.0548 = 5.8551,
+    #   fore 0.8127 + 1.9563 + 2.3014 + 0.7860 = 5.8564, difference -0.0013.
+    # Length 64.30 + 57.70 + 69.20 + 61.60 = 252.80 m.
+    # BM10 45.2170: misclosure -1.3 mm; allowed 12 x sqrt(0.2528) = 12 x 0.50279 = 6.0335 mm: within.
+    "closed-loop": [
+        ([45.2170, 45.9885, 45.9885, 46.7860, 45.2612, 45.2612, 43.9469, 43.9469, 45.2157], 4, 5.8551, 5.8564,
+         252.80, "BM10", 45.2157, 45.2170, -0.0013, 0.0060335, True, [], [0.50, -0.50, 0.80, -0.60])],
+    # Start BM30 12.4800.
+    #   1: HC 12.4800 + 1.8820 = 14.3620; TP1 = 14.3620 - 0.9545 = 13.4075
+    #   2: HC 13.4075 + 0.7712 = 14.1787; K1 = 14.1787 - 1.2040 = 12.9747,
+    #      TP2 = 14.1787 - 1.5236 = 12.6551
+    #   3: HC 12.6551 + 1.9904 = 14.6455; BM31 = 14.6455 - 1.6020 = 13.0435
+    # Sums: back 1.8820 + 0.7712 + 1.9904 = 4.6436, fore 0.9545 + 1.5236 + 1.6020 = 4.0801,
+    #   difference 0.5635 = 13.0435 - 12.4800.
+    # Length 80.00 + 89.50 + 84.40 = 253.90 m.
+    # BM31 known 13.0310: misclosure +12.5 mm; allowed 12 x sqrt(0.2539) = 12 x 0.50388 = 6.0466 mm: outside.
+    "fails-tolerance": [
+        ([12.4800, 13.4075, 13.4075, 12.9747, 12.6551, 12.6551, 13.0435], 3, 4.6436, 4.0801, 253.90, "BM31",
+         13.0435, 13.0310, 0.0125, 0.0060466, False, [], [0.40, 0.50, 12.20])],
+    # Run 1, start BM21 54.6180.
+    #   1: HC 54.6180 + 0.9871 = 55.6051; K1 = 55.6051 - 1.7345 = 53.8706,
+    #      TP1 = 55.6051 - 2.1102 = 53.4949
+    #   2: HC 53.4949 + 1.3390 = 54.8339; the CHK reading has no height (line 10: the
+    #      import's warning and the reduction's); BM22 = 54.8339 - 1.2044 = 53.6295
+    # Sums: back 0.9871 + 1.3390 = 2.3261, fore 2.1102 + 1.2044 = 3.3146, difference -0.9885.
+    # Length 18.60 + 18.45 + 21.10 + 21.30 = 79.45 m.
+    # BM22 known 53.6302: misclosure -0.7 mm; allowed 12 x sqrt(0.07945) = 12 x 0.28187 = 3.3824 mm: within.
+    # Run 2, start TBM3 without a height (line 12): from 0, a loop.
+    #   HC 0 + 1.5120 = 1.5120; K2 = 1.5120 - 1.6618 = -0.1498; TBM3 = 1.5120 - 1.5121 = -0.0001
+    # Length 32.00 m; misclosure -0.1 mm; allowed 12 x sqrt(0.032) = 12 x 0.17889 = 2.1466 mm: within.
+    "crlf-ctrl-z": [
+        ([54.6180, 53.8706, 53.4949, 53.4949, None, 53.6295], 2, 2.3261, 3.3146, 79.45, "BM22", 53.6295, 53.6302,
+         -0.0007, 0.0033824, True, [10, 10], [0.15, -0.20]),
+        ([0.0000, -0.1498, -0.0001], 1, 1.5120, 1.5121, 32.00, "TBM3", -0.0001, 0.0, -0.0001, 0.0021466, True, [12],
+         [0.0])],
+}
+
+TENTH_MM = 0.00005  # metres: a twentieth of a millimetre either way rounds to the same tenth
+
+
+class LevellingTests(TempDirTest):
+    """The reduction of the examples as levelview prints it, and its options."""
+
+    def json_runs(self, args):
+        """Per run: its sights, warnings and summary, from levelview's JSON."""
+        result = run_levelview(["--format", "json"] + args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        runs = []
+        for o in map(strict_json, result.stdout.decode().splitlines()):
+            if o["type"] == "run":
+                runs.append({"sights": [], "warnings": []})
+            elif o["type"] == "sight" and o["run"] > 0:
+                runs[-1]["sights"].append(o)
+            elif o["type"] == "warning" and runs and "summary" not in runs[-1]:
+                runs[-1]["warnings"].append(o["line"])
+            elif o["type"] == "summary":
+                runs[-1]["summary"] = o
+        return runs
+
+    def test_examples_reduce_as_worked_out_by_hand(self):
+        for example, wants in EXAMPLE_RUNS.items():
+            runs = self.json_runs(CONTROL + ["examples/%s.sdr" % example])
+            self.assertEqual(len(runs), len(wants), example)
+            for number, (run, want) in enumerate(zip(runs, wants), 1):
+                (heights, setups, sum_back, sum_fore, distance, closing_point, closing_height, known, misclosure,
+                 allowed, within, warning_lines, imbalances) = want
+                with self.subTest(example=example, run=number):
+                    got = [s["height"] for s in run["sights"]]
+                    self.assertEqual([h is None for h in got], [h is None for h in heights])
+                    for i, (g, h) in enumerate(zip(got, heights)):
+                        if h is not None:
+                            self.assertAlmostEqual(g, h, delta=TENTH_MM, msg="sight %d" % (i + 1))
+                    self.assertEqual(run["warnings"], warning_lines)
+                    summary = run["summary"]
+                    self.assertEqual((summary["setups"], summary["complete"], summary["flag_disagrees"]),
+                                     (setups, True, False))
+                    for key, value in (("sum_back", sum_back), ("sum_fore", sum_fore),
+                                       ("back_minus_fore", sum_back - sum_fore), ("height_change", sum_back - sum_fore),
+                                       ("distance", distance), ("closing_height", closing_height),
+                                       ("known_height", known), ("misclosure", misclosure),
+                                       ("accumulated_imbalance", sum(imbalances))):
+                        self.assertAlmostEqual(summary[key], value, delta=TENTH_MM, msg=key)
+                    # Given to a hundredth of a millimetre.
+                    self.assertAlmostEqual(summary["allowed"], allowed, delta=0.000005)
+                    self.assertEqual(summary["closing_point"], closing_point)
+                    self.assertEqual(summary["within_tolerance"], within)
+                    self.assertEqual(len(summary["setup_imbalances"]), len(imbalances))
+                    for g, h in zip(summary["setup_imbalances"], imbalances):
+                        self.assertAlmostEqual(g, h, delta=TENTH_MM)
+
+    def test_a_loop_closes_on_its_start_without_known_heights(self):
+        summary = self.json_runs(["examples/closed-loop.sdr"])[0]["summary"]
+        self.assertEqual(summary["known_from"], "run start")
+        self.assertAlmostEqual(summary["misclosure"], -0.0013, delta=TENTH_MM)
+        self.assertTrue(summary["within_tolerance"])
+        # Without a known height there is nothing to check.
+        summary = self.json_runs(["examples/plain-run.sdr"])[0]["summary"]
+        self.assertEqual((summary["known_height"], summary["misclosure"], summary["allowed"],
+                          summary["within_tolerance"]), (None, None, None, None))
+
+    def test_options_set_known_heights_tolerance_and_imbalance_limit(self):
+        # plain-run: 164.80 m; allowed 3 x sqrt(0.1648) = 1.2179 mm, so its 2.1 mm now fail.
+        summary = self.json_runs(["--known", "BM02=102.7843", "--tolerance", "3", "examples/plain-run.sdr"])[0]["summary"]
+        self.assertEqual((summary["known_from"], summary["within_tolerance"]), ("--known", False))
+        self.assertAlmostEqual(summary["allowed"], 0.0012179, delta=0.000005)
+        # The computed height as the known one closes exactly; spaces around name and height are ignored.
+        summary = self.json_runs(["--known", " BM02 = 102.7864", "examples/plain-run.sdr"])[0]["summary"]
+        self.assertEqual((summary["misclosure"], summary["within_tolerance"]), (0, True))
+        # fails-tolerance, set-up 3: 48.30 m back, 36.10 m fore, 12.20 m apart.
+        summary = self.json_runs(["--max-imbalance", "5", "examples/fails-tolerance.sdr"])[0]["summary"]
+        self.assertEqual(summary["imbalances_exceeded"], 1)
+        self.assertAlmostEqual(summary["accumulated_imbalance"], 13.10, delta=TENTH_MM)
+        table = run_levelview(["--max-imbalance", "5", "examples/fails-tolerance.sdr"]).stdout.decode()
+        self.assertIn("per set-up 0.40, 0.50, 12.20 (over 5.00)", table)
+
+    def test_mistakes_in_the_options_are_usage_errors(self):
+        bad = os.path.join(self.tmp, "bad.csv")
+        with open(bad, "w") as f:
+            f.write("name,height\nBM01,102.3450\nBM02\n")
+        # {arguments, the message on stderr}
+        cases = [
+            (["--known", "BM02"], "--known needs NAME=HEIGHT, not 'BM02'"),
+            (["--known", "BM02=abc"], "--known BM02=abc: 'abc' is not a height"),
+            (["--known", "=1"], "--known =1: no point name"),
+            (["--known", "BM02=1", "--known", "BM02=2"], "BM02 is given twice: 1 (--known) and 2 (--known)"),
+            (["--tolerance", "-1"], "--tolerance needs a number of millimetres (0 or more), not '-1'"),
+            (["--tolerance", "12mm"], "--tolerance needs a number of millimetres (0 or more), not '12mm'"),
+            (["--max-imbalance", "abc"], "--max-imbalance needs a number of metres (0 or more), not 'abc'"),
+            (["--control", "missing.csv"], "--control missing.csv: cannot read: No such file or directory"),
+            (["--control", bad], bad + ":3: expected name,height but found 1 fields"),
+            (CONTROL + ["--known", "BM02=102.7864"], "BM02 is given twice"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = run_levelview(args + ["examples/plain-run.sdr"])
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr.decode())
+                self.assertEqual(result.stdout, b"")
+
+    def test_a_run_whose_labels_disagree_with_the_paired_flag(self):
+        # Once a note sets the paired flag it stays on, so the second run, read
+        # singly, still carries it: the labels decide, and the summary says so.
+        path = sdr_file(self.tmp, "flag.sdr", [
+            HEADER, b"13NMLVProcess: BFFB", run_start(b"A", b"10"), b"62NM    1",
+            sight(b"A", b"1.0", b"10", b"BS1"), sight(b"B", b"2.0", b"10", b"FS1"),
+            sight(b"B", b"2.0", b"10", b"FS2"), sight(b"A", b"1.0", b"10", b"BS2"),
+            run_start(b"B", b"9"), b"62NM    2", sight(b"B", b"1.5", b"10", b"BS"), sight(b"C", b"0.5", b"10", b"FS")])
+        runs = self.json_runs([path])
+        self.assertEqual([(r["summary"]["procedure"], r["summary"]["paired_flag"], r["summary"]["flag_disagrees"])
+                          for r in runs], [("paired", True, False), ("single", True, True)])
+        # 10 + 1.0 - 2.0 = 9; 9 + 1.5 - 0.5 = 10.
+        self.assertEqual([s["height"] for r in runs for s in r["sights"]], [10, 9, 9, 10, 9, 10])
+        table = run_levelview([path]).stdout.decode()
+        self.assertIn("single procedure (by the labels); the file's paired flag is on, the labels decide", table)
+
+    def test_a_run_without_start_height_is_reduced_from_zero(self):
+        path = sdr_file(self.tmp, "zero.sdr", [HEADER, run_start(b"A", b""), b"62NM    1",
+                                              sight(b"A", b"1.25", b"10", b"BS"), sight(b"B", b"0.5", b"10", b"FS")])
+        summary = self.json_runs([path])[0]["summary"]
+        self.assertEqual((summary["start_height_assumed"], summary["start_height"], summary["closing_height"]),
+                         (True, 0, 0.75))
+        self.assertIn("Start: no start height given, reduced from 0.0000 m", run_levelview([path]).stdout.decode())
+
+    def test_heights_in_every_format_agree(self):
+        paths = ["examples/%s.sdr" % e for e in EXAMPLES]
+        objects = [strict_json(line) for line in
+                   run_levelview(CONTROL + ["--format", "json"] + paths).stdout.decode().splitlines()]
+        heights = [o["height"] for o in objects if o["type"] in ("point", "sight")]
+        rows = list(csv.DictReader(io.StringIO(run_levelview(CONTROL + ["--format", "csv"] + paths).stdout.decode(),
+                                               newline="")))
+        self.assertEqual([None if r["height"] == "" else float(r["height"]) for r in rows], heights)
+        table = run_levelview(CONTROL + paths).stdout.decode()
+        cells = [float(cell) for cell in re.findall(r"^ +\d+ .* (-?\d+\.\d{4})(?:  (?:back|fore))?$", table, re.M)]
+        self.assertEqual(cells, [h for h in heights if h is not None])
 
 
 class InputTests(TempDirTest):
@@ -613,14 +842,14 @@ class CancelTests(unittest.TestCase):
                 if fmt == "json":
                     self.assertTrue(out.endswith(b"\n"))
                     objects = [strict_json(line) for line in out.decode().splitlines()]
-                    self.assertEqual((objects[-1]["type"], objects[-1]["cancelled"]), ("summary", True))
+                    self.assertEqual((objects[-1]["type"], objects[-1]["cancelled"]), ("file_summary", True))
                     self.assertGreater(objects[-1]["points"], 1)
                     self.assertEqual(sum(o["type"] in ("point", "sight") for o in objects), objects[-1]["points"])
                 elif fmt == "csv":
                     self.assertTrue(out.endswith(b"\r\n"))
                     rows = list(csv.reader(io.StringIO(out.decode(), newline="")))
                     self.assertGreater(len(rows), 2)
-                    self.assertEqual({len(row) for row in rows}, {15})
+                    self.assertEqual({len(row) for row in rows}, {17})
                     self.assertIn('A,"B', {row[7] for row in rows})
                 else:
                     self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])
@@ -681,7 +910,7 @@ class CancelTests(unittest.TestCase):
         # The file, its run, the run's starting point, the run's summary, the file's (the test
         # plug-in does not read the file, so levelview may warn about the lines it names).
         self.assertEqual([o["type"] for o in objects if o["type"] != "warning"],
-                         ["file", "run", "point", "run_summary", "summary"])
+                         ["file", "run", "point", "summary", "file_summary"])
         self.assertEqual({o["file"] for o in objects}, {"examples/plain-run.sdr"})  # the second was skipped
         text = screen.decode()
         self.assertIn("plain-run.sdr [", text)
@@ -829,7 +1058,7 @@ def update_golden():
     os.makedirs(GOLDEN_DIR, exist_ok=True)
     for example in EXAMPLES:
         for fmt, suffix in FORMATS.items():
-            result = run_levelview(["--format", fmt, "examples/%s.sdr" % example])
+            result = run_levelview(CONTROL + ["--format", fmt, "examples/%s.sdr" % example])
             with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "wb") as f:
                 f.write(result.stdout)
 

@@ -1,6 +1,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
 namespace Levelview {
@@ -45,8 +46,8 @@ void AppendInteger(OutputBuffer& out, const std::optional<std::int32_t>& value) 
 
 CsvWriter::CsvWriter(OutputBuffer& out) : out_(out) {
   out_.Append(
-      "file,run,run_name,paired_a,paired_b,line,type,name,block,value,value_a,value_b,kind,back_sight_line,"
-      "fore_sight_line\r\n");
+      "file,run,run_name,paired_a,paired_b,line,type,name,block,value,reading,distance,height,label,kind,"
+      "back_sight_line,fore_sight_line\r\n");
   out_.EndRecord();
 }
 
@@ -67,13 +68,15 @@ void CsvWriter::RunBegins(const RunHeading& run) {
 }
 
 void CsvWriter::PointCommitted(const PointRecord& point) {
-  if (point.name.find_first_of(",\"\r\n") != std::string::npos) {
+  if (point.name.find_first_of(",\"\r\n") != std::string::npos ||
+      point.label.find_first_of(",\"\r\n") != std::string::npos) {
     WriteQuotedRow(point);
     return;
   }
   // The longest a row can be, but for its name and the run's fields.
   constexpr std::size_t kFixedMost = 256;
-  OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size()));
+  OutputBuffer::Cursor at(
+      out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size() + point.label.size()));
   at.Text(fileField_);
   at.Text(runFields_);
   at.Integer(point.line);
@@ -91,6 +94,10 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
   if (point.valueA) at.Number(*point.valueA);
   at.Char(',');
   if (point.valueB) at.Number(*point.valueB);
+  at.Char(',');
+  if (point.height) at.Metres(*point.height);
+  at.Char(',');
+  at.Text(point.label);
   at.Char(',');
   at.Text(KindName(point.kind));
   at.Char(',');
@@ -115,6 +122,13 @@ void CsvWriter::WriteQuotedRow(const PointRecord& point) {
   AppendNumber(out_, point.value);
   AppendNumber(out_, point.valueA);
   AppendNumber(out_, point.valueB);
+  if (point.height) {
+    char text[kNumberTextMax];
+    out_.Append(std::string_view(text, static_cast<std::size_t>(WriteMetresText(text, *point.height) - text)));
+  }
+  out_.Append(',');
+  AppendField(out_, point.label);
+  out_.Append(',');
   out_.Append(KindName(point.kind));
   out_.Append(',');
   AppendInteger(out_, point.backSightLine);

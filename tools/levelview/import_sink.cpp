@@ -9,6 +9,10 @@
 namespace Levelview {
 namespace {
 
+// A sight's label: columns 29 to 44.
+constexpr std::size_t kLabelOffset = 28;
+constexpr std::size_t kLabelCount = 16;
+
 // A fixed-width field keeps its padding; people read the name without it.
 std::string_view WithoutTrailingSpaces(const char* text) {
   std::string_view view(text);
@@ -120,6 +124,7 @@ void ImportSink::BeginPoint() {
   point_.kind.reset();
   point_.backSightLine.reset();
   point_.foreSightLine.reset();
+  point_.label.clear();
 }
 
 void ImportSink::CommitPoint() {
@@ -214,6 +219,11 @@ void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
   WarnLoneCarriageReturns();
   messages_.clear();
   if (sight) {
+    // The label as the file gives it: the reduction reads set-ups from it.
+    std::string_view label = FieldOf(raw, kLabelOffset, kLabelCount);
+    while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
+    while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+    decoder_.ToUtf8(label, point_.label);
     CheckSightLine(raw, point_, messages_);
   } else {
     CheckRunStartLine(raw, point_, messages_);

@@ -2,6 +2,9 @@
 #include <optional>
 #include <string_view>
 
+#include "tools/levelview/html_report.h"
+#include "tools/levelview/measure_text.h"
+#include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
 namespace Levelview {
@@ -108,6 +111,22 @@ void PutNumber(OutputBuffer::Cursor& at, const std::optional<double>& value) {
   }
 }
 
+// Metres with four decimals; a value that is not a finite number as a
+// string, as PutNumber writes it.
+void PutMetres(OutputBuffer::Cursor& at, const std::optional<double>& metres) {
+  if (metres && std::isfinite(*metres)) {
+    at.Metres(*metres);
+  } else {
+    PutNumber(at, metres);
+  }
+}
+
+void AppendMetres(OutputBuffer& out, const std::optional<double>& metres) {
+  OutputBuffer::Cursor at(out.Reserve(kNumberTextMax + 2));
+  PutMetres(at, metres);
+  out.Commit(at.End());
+}
+
 void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
   if (value) {
     at.Integer(*value);
@@ -144,6 +163,14 @@ void AppendBool(OutputBuffer& out, const std::optional<bool>& value) {
 }
 
 void AppendCount(OutputBuffer& out, std::size_t count) { out.AppendInteger(static_cast<std::int64_t>(count)); }
+
+void AppendText(OutputBuffer& out, const std::string& utf8, bool present) {
+  if (present) {
+    AppendString(out, utf8);
+  } else {
+    out.Append("null");
+  }
+}
 
 void End(OutputBuffer& out) {
   out.Append("}\n");
@@ -188,7 +215,8 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   // The longest a point's object can be, but for its name.
   constexpr std::size_t kFixedMost = 512;
-  OutputBuffer::Cursor at(out_.Reserve(kFixedMost + fileField_.size() + 6 * point.name.size()));
+  OutputBuffer::Cursor at(
+      out_.Reserve(kFixedMost + fileField_.size() + 6 * point.name.size() + 6 * point.label.size()));
   if (point.IsSight()) {
     at.Literal("{\"type\":\"sight\"");
   } else {
@@ -205,10 +233,18 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   PutInteger(at, point.block);
   at.Literal(",\"value\":");
   PutNumber(at, point.value);
-  at.Literal(",\"value_a\":");
+  at.Literal(",\"reading\":");
   PutNumber(at, point.valueA);
-  at.Literal(",\"value_b\":");
+  at.Literal(",\"distance\":");
   PutNumber(at, point.valueB);
+  at.Literal(",\"height\":");
+  PutMetres(at, point.height);
+  at.Literal(",\"label\":");
+  if (point.IsSight()) {
+    PutString(at, point.label);
+  } else {
+    at.Literal("null");
+  }
   at.Literal(",\"kind\":\"");
   PutKind(at, point.kind);
   at.Literal("\",\"back_sight_line\":");
@@ -222,14 +258,89 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
 
 void JsonLinesWriter::RunEnds(const RunSummary& run) {
   if (run.number == 0) return;
-  Begin("run_summary");
+  Begin("summary");
   out_.Append(",\"run\":");
   AppendCount(out_, run.number);
   out_.Append(",\"points\":");
   AppendCount(out_, run.points);
   out_.Append(",\"dropped\":");
   AppendCount(out_, run.dropped);
+  if (run.levelling != nullptr) {
+    AppendLevelling(*run.levelling);
+  } else {
+    // Not reduced: the same fields, without values.
+    out_.Append(
+        ",\"procedure\":null,\"paired_flag\":null,\"flag_disagrees\":null,\"start_point\":null,"
+        "\"start_height\":null,\"start_height_assumed\":null,\"setups\":null,\"reduced_setups\":null,"
+        "\"complete\":false,\"sum_back\":null,\"sum_fore\":null,\"back_minus_fore\":null,\"height_change\":null,"
+        "\"distance\":null,\"setup_imbalances\":null,\"accumulated_imbalance\":null,\"imbalances_exceeded\":null,"
+        "\"closing_point\":null,"
+        "\"closing_height\":null,\"known_height\":null,\"known_from\":null,\"misclosure\":null,\"allowed\":null,"
+        "\"within_tolerance\":null");
+  }
   End(out_);
+}
+
+void JsonLinesWriter::AppendLevelling(const ReportRun& run) {
+  const RunReduction& reduction = run.reduction;
+  const RunChecks& checks = run.checks;
+  const auto field = [this](const char* name) {
+    out_.Append(",\"");
+    out_.Append(name);
+    out_.Append("\":");
+  };
+  const auto metres = [&](const char* name, const std::optional<double>& value) {
+    field(name);
+    AppendMetres(out_, value);
+  };
+  field("procedure");
+  AppendString(out_, ProcedureName(reduction.procedure));
+  field("paired_flag");
+  AppendBool(out_, run.input.pairedFlag);
+  field("flag_disagrees");
+  AppendBool(out_, reduction.flagDisagrees);
+  field("start_point");
+  AppendText(out_, run.input.startName, run.input.startLine != 0);
+  metres("start_height", reduction.startHeight);
+  field("start_height_assumed");
+  AppendBool(out_, reduction.startHeightAssumed);
+  field("setups");
+  AppendCount(out_, checks.setups);
+  field("reduced_setups");
+  AppendCount(out_, checks.reducedSetups);
+  field("complete");
+  AppendBool(out_, reduction.complete);
+  metres("sum_back", checks.sumBack);
+  metres("sum_fore", checks.sumFore);
+  metres("back_minus_fore", checks.riseMinusFall);
+  metres("height_change", checks.heightChange);
+  metres("distance", checks.distance);
+  field("setup_imbalances");
+  out_.Append('[');
+  for (std::size_t s = 0; s < checks.setupChecks.size(); ++s) {
+    if (s > 0) out_.Append(',');
+    AppendMetres(out_, checks.setupChecks[s].imbalance);
+  }
+  out_.Append(']');
+  metres("accumulated_imbalance", checks.accumulatedImbalance);
+  field("imbalances_exceeded");
+  AppendCount(out_, checks.imbalancesExceeded);
+  field("closing_point");
+  AppendText(out_, checks.closingPoint, checks.closingHeight.has_value());
+  metres("closing_height", checks.closingHeight);
+  metres("known_height", checks.knownHeight);
+  field("known_from");
+  AppendText(out_, checks.knownFrom, checks.knownHeight.has_value());
+  metres("misclosure", checks.misclosure);
+  field("allowed");
+  // A hundredth of a millimetre: the allowed size is a square root.
+  if (checks.allowed) {
+    out_.Append(DecimalText(*checks.allowed, 5));
+  } else {
+    out_.Append("null");
+  }
+  field("within_tolerance");
+  AppendBool(out_, checks.withinTolerance);
 }
 
 void JsonLinesWriter::Warning(const WarningRecord& warning) {
@@ -246,7 +357,7 @@ void JsonLinesWriter::Warning(const WarningRecord& warning) {
 }
 
 void JsonLinesWriter::FileEnds(const FileSummary& file) {
-  Begin("summary");
+  Begin("file_summary");
   out_.Append(",\"lines\":");
   out_.AppendInteger(file.lines);
   out_.Append(",\"runs\":");

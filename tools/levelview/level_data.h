@@ -12,6 +12,8 @@
 
 namespace Levelview {
 
+struct ReportRun;  // html_report.h
+
 // The file as the import begins.
 struct FileHeading {
   std::string path;         // as given on the command line ("-" for standard input)
@@ -35,12 +37,18 @@ struct PointRecord {
   std::int32_t line = 0;
   std::string name;  // trailing spaces trimmed
   std::optional<std::int32_t> block;
-  std::optional<double> value;  // a run's starting point
-  std::optional<double> valueA;
-  std::optional<double> valueB;
+  std::optional<double> value;   // a run's starting point: its height, metres
+  std::optional<double> valueA;  // the staff reading, metres
+  std::optional<double> valueB;  // the sight distance, metres
+  // A sight's label as the file gives it (columns 29 to 44), spaces around
+  // it removed; the plug-in sends only the kind it makes of it.
+  std::string label;
   std::optional<std::int32_t> kind;  // a SightKind value as sent
   std::optional<std::int32_t> backSightLine;
   std::optional<std::int32_t> foreSightLine;
+  // The point's height from the levelling reduction (heights_stage.h),
+  // metres; none where it cannot be reduced or no stage reduced the run.
+  std::optional<double> height;
 
   // A sight carries sight values, a block number or a kind; a run's starting
   // point carries none of them.
@@ -53,6 +61,9 @@ struct RunSummary {
   std::size_t number = 0;
   std::size_t points = 0;
   std::size_t dropped = 0;  // points begun but never committed
+  // The run reduced, with its checks, when a heights stage reduced it;
+  // null otherwise (run 0 is never reduced). Valid during the call only.
+  const ReportRun* levelling = nullptr;
 };
 
 // Something in the file that a person would read differently from how the

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/levelview/heights_stage.h"
 #include "tools/levelview/import_file.h"
 #include "tools/levelview/interrupt_watch.h"
 #include "tools/levelview/options.h"
@@ -36,6 +39,15 @@ enum ExitStatus {
 };
 
 void Complain(const std::string& message) { std::fprintf(stderr, "levelview: %s\n", message.c_str()); }
+
+// Adds the known heights of a --control file; an error message, or empty.
+std::string ReadControlFile(const std::string& path, KnownHeights& known) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  if (file) text << file.rdbuf();
+  if (!file) return "--control " + path + ": cannot read: " + std::strerror(errno);
+  return AddControlFile(path, text.str(), known);
+}
 
 std::string GuidText(const GUID& id) {
   char text[40];
@@ -66,6 +78,14 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   if (options.files.empty() && !options.version) {
     Complain("no level file given\nUsage: levelview [OPTIONS] FILE...   (levelview --help tells more)");
     return kUsage;
+  }
+
+  for (const std::string& path : options.controlFiles) {
+    error = ReadControlFile(path, options.known);
+    if (!error.empty()) {
+      Complain(error);
+      return kUsage;
+    }
   }
 
   const std::string encoding = options.encoding.empty() ? kDefaultEncoding : options.encoding;
@@ -110,6 +130,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   std::optional<TableWriter> table;
   std::optional<JsonLinesWriter> json;
   std::optional<CsvWriter> csv;
+  std::optional<HtmlWriter> html;
   RecordReceiver* writer = nullptr;
   switch (options.format) {
     case OutputFormat::kTable:
@@ -121,9 +142,18 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     case OutputFormat::kCsv:
       writer = &csv.emplace(out);
       break;
+    case OutputFormat::kHtml:
+      writer = &html.emplace(out);
+      break;
   }
 
-  RecordQueue queue(*writer);
+  // The levelling of each run is reduced on the writing thread, between the
+  // queue and the writer.
+  CheckSettings checkSettings;
+  checkSettings.toleranceMm = options.toleranceMm;
+  checkSettings.maxImbalance = options.maxImbalance;
+  HeightStage heights(*writer, options.known, checkSettings, settings.printWarnings);
+  RecordQueue queue(heights);
 
   bool anyFailed = false;
   bool anyWarnings = false;
@@ -134,6 +164,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       continue;
     }
     ImportOutcome outcome;
+    const std::size_t reductionWarnings = heights.WarningsSent();
     const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, outcome, error);
     if (!imported) queue.FileFailed(path, error);
     queue.Drain();
@@ -146,13 +177,16 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     for (const int slot : outcome.reservedSlotsCalled) {
       Complain(path + ": the plug-in called sink operation " + std::to_string(slot) + ", which it never should");
     }
-    anyWarnings = anyWarnings || outcome.summary.warnings > 0;
+    anyWarnings = anyWarnings || outcome.summary.warnings > 0 || heights.WarningsSent() > reductionWarnings;
     if (outcome.summary.cancelled) {
       Complain(path + ": import cancelled (Ctrl-C) after line " + std::to_string(outcome.summary.lines) +
                "; shown is what was imported until then");
     }
   }
 
+  if (html) {
+    html->Finish();
+  }
   if (!out.Flush()) {
     Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
     anyFailed = true;

@@ -158,4 +158,15 @@ std::string NumberText(double value) {
   return std::string(text, WriteNumberText(text, value));
 }
 
+char* WriteMetresText(char* out, double metres) {
+  if (!(std::fabs(metres) < 1e15)) return WriteNumberText(out, metres);
+  char* const end = std::to_chars(out, out + kNumberTextMax, metres, std::chars_format::fixed, 4).ptr;
+  // A value that rounds to zero loses its sign.
+  if (*out == '-' && end - out == 7 && std::memcmp(out + 1, "0.0000", 6) == 0) {
+    std::memmove(out, out + 1, 6);
+    return end - 1;
+  }
+  return end;
+}
+
 }  // namespace Levelview

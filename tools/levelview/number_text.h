@@ -24,6 +24,12 @@ char* WriteIntegerText(char* out, std::int64_t value);
 // The same as a string.
 std::string NumberText(double value);
 
+// Writes metres as a surveyor reads them, with four decimals ("102.6873",
+// "-0.0013"; "0.0000" for a value that rounds to zero); values of 1e15 or
+// more and those that are not finite numbers as WriteNumberText writes
+// them. Returns the end; `out` has room for kNumberTextMax characters.
+char* WriteMetresText(char* out, double metres);
+
 }  // namespace Levelview
 
 #endif

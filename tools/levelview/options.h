@@ -2,12 +2,15 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OPTIONS_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OPTIONS_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/levelview/known_heights.h"
+
 namespace Levelview {
 
-enum class OutputFormat { kTable, kJsonLines, kCsv };
+enum class OutputFormat { kTable, kJsonLines, kCsv, kHtml };
 
 struct Options {
   OutputFormat format = OutputFormat::kTable;
@@ -17,6 +20,10 @@ struct Options {
   bool strict = false;  // a warning makes the exit status 4
   bool help = false;
   bool version = false;
+  KnownHeights known;                     // from --known NAME=HEIGHT
+  std::vector<std::string> controlFiles;  // --control FILE, read by the caller
+  double toleranceMm = 12.0;              // --tolerance MM
+  std::optional<double> maxImbalance;     // --max-imbalance M
   std::vector<std::string> files;
 };
 

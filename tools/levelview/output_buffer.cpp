@@ -29,6 +29,8 @@ void OutputBuffer::Cursor::Integer(std::int64_t value) { at_ = WriteIntegerText(
 
 void OutputBuffer::Cursor::Number(double value) { at_ = WriteNumberText(at_, value); }
 
+void OutputBuffer::Cursor::Metres(double metres) { at_ = WriteMetresText(at_, metres); }
+
 bool OutputBuffer::Flush() {
   std::size_t written = 0;
   while (written < size_ && error_ == 0) {

@@ -60,6 +60,8 @@ class OutputBuffer {
     void Char(char c) { *at_++ = c; }
     void Integer(std::int64_t value);
     void Number(double value);
+    // Metres with four decimals (number_text.h).
+    void Metres(double metres);
     char* End() const { return at_; }
 
    private:

@@ -18,8 +18,9 @@
 namespace Levelview {
 
 // JSON Lines: per file a "file" object, per run a "run" object, its points
-// and sights, a "run_summary"; "warning" objects where found; a "summary"
-// at the end; an "error" object for a file that failed.
+// and sights, a "summary" of the run (with its levelling when a heights
+// stage reduced it); "warning" objects where found; a "file_summary" at the
+// end; an "error" object for a file that failed.
 class JsonLinesWriter final : public RecordReceiver {
  public:
   explicit JsonLinesWriter(OutputBuffer& out) : out_(out) {}
@@ -34,6 +35,7 @@ class JsonLinesWriter final : public RecordReceiver {
 
  private:
   void Begin(std::string_view type);
+  void AppendLevelling(const ReportRun& run);
   OutputBuffer& out_;
   std::string fileField_;  // ,"file":"..." of the current file
 };
@@ -59,8 +61,9 @@ class CsvWriter final : public RecordReceiver {
   std::string runFields_;  // run, run_name, paired_a, paired_b, with commas
 };
 
-// Per file a heading, per run a heading and an aligned table of its points,
-// and the file's counts at its end, for a terminal. Column widths come from
+// Per file a heading, per run a heading, an aligned table of its points and
+// the summary of its levelling, and the file's counts at its end, for a
+// terminal. Column widths come from
 // the first kMeasuredRows rows of a run; longer runs keep them.
 class TableWriter final : public RecordReceiver {
  public:
@@ -77,7 +80,7 @@ class TableWriter final : public RecordReceiver {
   void FileFailed(const std::string& /*path*/, const std::string& /*message*/) override {}
 
  private:
-  static constexpr std::size_t kColumns = 8;
+  static constexpr std::size_t kColumns = 9;
   // A cell's text (cut on a character boundary when it would not fit), its
   // width on the screen, and for a number the width before its point.
   struct Cell {
@@ -90,6 +93,7 @@ class TableWriter final : public RecordReceiver {
     void Set(std::string_view utf8);
     void SetAscii(const char* begin, const char* end);
     void SetNumber(const std::optional<double>& value);
+    void SetMetres(const std::optional<double>& metres);
   };
   struct Row {
     Cell cells[kColumns];
@@ -113,6 +117,31 @@ class TableWriter final : public RecordReceiver {
   NumberWidths numberWidths_[kColumns];
   Row row_;                // reused for each row
   std::string printable_;  // reused for names that need escapes
+};
+
+// One self-contained HTML page (html_report.h): per reduced run its section,
+// written when the run ends; per file the warnings outside its runs and a
+// file that failed. Finish writes the page's end.
+class HtmlWriter final : public RecordReceiver {
+ public:
+  // Writes the page's start.
+  explicit HtmlWriter(OutputBuffer& out);
+  // Writes the page's end, once every file is through.
+  void Finish();
+
+  void FileBegins(const FileHeading& file) override;
+  void RunBegins(const RunHeading& run) override;
+  void PointCommitted(const PointRecord& /*point*/) override {}
+  void RunEnds(const RunSummary& run) override;
+  void Warning(const WarningRecord& warning) override;
+  void FileEnds(const FileSummary& file) override;
+  void FileFailed(const std::string& path, const std::string& message) override;
+
+ private:
+  OutputBuffer& out_;
+  std::string path_;
+  bool inRun_ = false;  // a named run, whose warnings its section shows
+  std::vector<WarningRecord> fileWarnings_;
 };
 
 }  // namespace Levelview

@@ -97,8 +97,12 @@ class Grouper {
     result_.sights[index].role = label.role;
     switch (label.role) {
       case Role::kOther:
-        Warn(sight.line, "label '" + std::string(TrimSpaces(sight.label)) +
-                             "' is not a back, fore, intermediate or fixed sight: no height");
+        if (TrimSpaces(sight.label).empty()) {
+          Warn(sight.line, "sight on " + sight.name + " has no label: no height");
+        } else {
+          Warn(sight.line, "label '" + std::string(TrimSpaces(sight.label)) +
+                               "' is not a back, fore, intermediate or fixed sight: no height");
+        }
         return;
       case Role::kIntermediate:
         if (!open_) {

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "tools/levelview/display_width.h"
+#include "tools/levelview/html_report.h"
+#include "tools/levelview/measure_text.h"
 #include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
@@ -20,8 +23,8 @@ struct Column {
 
 constexpr Column kColumnList[] = {
     {"line", Align::kRight},         {"point", Align::kLeft},           {"block", Align::kRight},
-    {"kind", Align::kLeft},          {"value A", Align::kDecimalPoint}, {"value B", Align::kDecimalPoint},
-    {"value", Align::kDecimalPoint}, {"marked", Align::kLeft},
+    {"kind", Align::kLeft},          {"reading", Align::kDecimalPoint}, {"distance", Align::kDecimalPoint},
+    {"value", Align::kDecimalPoint}, {"height", Align::kDecimalPoint},  {"marked", Align::kLeft},
 };
 
 // A UTF-8 text made safe for a terminal: control characters are shown as
@@ -96,6 +99,71 @@ char* WriteMarked(char* out, const PointRecord& point) {
   return out;
 }
 
+// Millimetres with their sign: "+2.1", "-0.7", "0.0".
+std::string SignedMillimetres(double metres) {
+  std::string text = MillimetresText(metres);
+  return text.front() == '-' || text == "0.0" ? text : "+" + text;
+}
+
+// The run's levelling below its table: procedure, start, sums with the
+// arithmetic check, set-ups, length, balance and the misclosure's verdict.
+std::string LevellingText(const ReportRun& run) {
+  const RunReduction& reduction = run.reduction;
+  const RunChecks& checks = run.checks;
+  std::string text = "\n  Levelling: " + std::string(ProcedureName(reduction.procedure)) + " procedure (by the labels)";
+  if (reduction.flagDisagrees) {
+    text += std::string("; the file's paired flag is ") + (run.input.pairedFlag ? "on" : "off") + ", the labels decide";
+  }
+  text += ", " + Plural(checks.setups, "set-up", "set-ups");
+  if (checks.reducedSetups != checks.setups) text += " (" + std::to_string(checks.reducedSetups) + " reduced)";
+  text += "\n";
+  if (reduction.startHeightAssumed) {
+    text += "  Start: no start height given, reduced from 0.0000 m\n";
+  } else {
+    text += "  Start: " + Printable(run.input.startName) + " at " + MetresText(reduction.startHeight) + " m\n";
+  }
+  text += "  Sum of back readings " + MetresText(checks.sumBack) + " m, of fore readings " +
+          MetresText(checks.sumFore) + " m: back - fore = " + MetresText(checks.riseMinusFall) + " m";
+  if (checks.heightChange) {
+    const bool agrees = std::abs(*checks.heightChange - checks.riseMinusFall) < 0.00005;
+    text += ", last - first height = " + MetresText(*checks.heightChange) + " m (arithmetic check " +
+            (agrees ? "agrees" : "DIFFERS") + ")";
+  }
+  text += "\n  Length " + (checks.distance ? DecimalText(*checks.distance, 2) + " m" : std::string("unknown"));
+  if (checks.accumulatedImbalance) {
+    text += "; distance imbalance (back - fore) accumulated " + DecimalText(*checks.accumulatedImbalance, 2) + " m";
+    std::string perSetup;
+    for (const SetupCheck& check : checks.setupChecks) {
+      perSetup += perSetup.empty() ? "" : ", ";
+      perSetup += check.imbalance ? DecimalText(*check.imbalance, 2) : std::string("-");
+      if (check.imbalanceExceeded) perSetup += " (over " + DecimalText(*run.settings.maxImbalance, 2) + ")";
+    }
+    text += ", per set-up " + perSetup;
+  }
+  text += "\n";
+  if (checks.closingHeight) {
+    text += "  Closing point " + Printable(checks.closingPoint) + " at " + MetresText(*checks.closingHeight) + " m";
+    if (checks.knownHeight) {
+      text += ", known " + MetresText(*checks.knownHeight) + " m (" + Printable(checks.knownFrom) + ")";
+    }
+    text += "\n";
+  }
+  if (checks.withinTolerance) {
+    text += "  Misclosure " + SignedMillimetres(*checks.misclosure) + " mm, allowed +-" +
+            MillimetresText(*checks.allowed) + " mm (" + DecimalText(run.settings.toleranceMm, 1) + " mm x sqrt " +
+            DecimalText(*checks.distance / 1000.0, 4) +
+            " km): " + (*checks.withinTolerance ? "within tolerance" : "OUTSIDE TOLERANCE") + "\n";
+  } else if (checks.misclosure) {
+    text += "  Misclosure " + SignedMillimetres(*checks.misclosure) + " mm; not checked: a sight distance is missing\n";
+  } else {
+    text +=
+        std::string("  Misclosure not checked: ") +
+        (!checks.closingHeight ? "the run could not be reduced to its end" : "no known height for the closing point") +
+        "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 void TableWriter::Cell::Set(std::string_view utf8) {
@@ -117,6 +185,12 @@ void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
 
 void TableWriter::Cell::SetNumber(const std::optional<double>& value) {
   SetAscii(text, value ? WriteNumberText(text, *value) : text);
+  const void* point = std::memchr(text, '.', size);
+  if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
+}
+
+void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
+  SetAscii(text, metres ? WriteMetresText(text, *metres) : text);
   const void* point = std::memchr(text, '.', size);
   if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
 }
@@ -154,7 +228,8 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   cells[4].SetNumber(point.valueA);
   cells[5].SetNumber(point.valueB);
   cells[6].SetNumber(point.value);
-  cells[7].SetAscii(cells[7].text, WriteMarked(cells[7].text, point));
+  cells[7].SetMetres(point.height);
+  cells[8].SetAscii(cells[8].text, WriteMarked(cells[8].text, point));
 }
 
 void TableWriter::Measure(const Row& row) {
@@ -255,6 +330,7 @@ void TableWriter::RunEnds(const RunSummary& run) {
   if (run.points == 0) out_.Append("  (no points)\n");
   if (run.dropped > 0)
     out_.Append("  " + Plural(run.dropped, "point", "points") + " begun but never committed, not shown\n");
+  if (run.levelling != nullptr) out_.Append(LevellingText(*run.levelling));
   out_.EndRecord();
 }
 
