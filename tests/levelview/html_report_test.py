@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The HTML report as a browser shows it.
 
-Writes the report of every example with html_report_demo, then has headless
-Chromium render it: the rendered DOM must hold one SVG profile per run, each
-run's figures (worked out by hand in examples_test.cpp) and names from the
-file as text, never as markup; a screenshot must show a picture, not a blank
-page.
+Writes the report of every example with `levelview --format html`, then has
+headless Chromium render it: the rendered DOM must hold one SVG profile per
+run, each run's figures (worked out by hand in levelview_test.py) and names
+from the file as text, never as markup; a screenshot must show a picture,
+not a blank page.
 
-  html_report_test.py --demo BUILD/tests/levelview/html_report_demo --examples SOURCE/examples
+  html_report_test.py --levelview BUILD/levelview --examples SOURCE/examples
 """
 
 import argparse
@@ -21,7 +21,7 @@ import tempfile
 import unittest
 import zlib
 
-DEMO = None
+LEVELVIEW = None
 EXAMPLES = None
 EXAMPLE_FILES = ["plain-run", "paired-bffb", "closed-loop", "fails-tolerance", "crlf-ctrl-z"]
 
@@ -36,9 +36,11 @@ RUN_FIGURES = [
     ["Within tolerance: misclosure -1.3 mm, allowed ±6.0 mm", "BM10 at 45.2157 m", "46.7860", "5.8551 m"],
     ["Outside tolerance: misclosure +12.5 mm, allowed ±6.0 mm", "BM31 at 13.0435 m", "12.9747",
      "1 set-up(s) over 5.0000 m"],
+    # The import's warning of line 10 and the reduction's.
     ["Within tolerance: misclosure -0.7 mm, allowed ±3.4 mm", "BM22 at 53.6295 m", "GÖTA KANAL ÖST",
-     "label 'CHK' is not a back"],
-    ["Within tolerance: misclosure -0.1 mm, allowed ±2.1 mm", "reduced from 0.0000 m", "-0.1498"],
+     "label 'CHK' is not a back", 'label "CHK" (columns 29 to 44) is none of BS, FS, IS, FIX'],
+    ["Within tolerance: misclosure -0.1 mm, allowed ±2.1 mm", "reduced from 0.0000 m", "-0.1498",
+     'the run start "TBM3" has no start height'],
     # The hostile file below.
     ["Misclosure not checked", "<i>&", "<b>", "<script>document.title='owned'</script>", "label '<u>'"],
 ]
@@ -146,8 +148,10 @@ class HtmlReportInBrowser(unittest.TestCase):
                     b"63NM<b>     1.0000     10.00<u>\n")
         cls.page = os.path.join(cls.tmp, "report.html")
         files = [os.path.join(EXAMPLES, name + ".sdr") for name in EXAMPLE_FILES] + [hostile]
-        result = subprocess.run([DEMO, "--control", os.path.join(EXAMPLES, "benchmarks.csv"), "--max-imbalance", "5",
-                                 cls.page] + files, stderr=subprocess.PIPE, timeout=BROWSER_LIMIT_SECONDS)
+        with open(cls.page, "wb") as page:
+            result = subprocess.run([LEVELVIEW, "--format", "html", "--control", os.path.join(EXAMPLES, "benchmarks.csv"),
+                                     "--max-imbalance", "5"] + files, stdout=page, stderr=subprocess.PIPE,
+                                    timeout=BROWSER_LIMIT_SECONDS)
         assert result.returncode == 0, result.stderr.decode()
 
     @classmethod
@@ -197,12 +201,12 @@ class HtmlReportInBrowser(unittest.TestCase):
 
 
 def main():
-    global DEMO, EXAMPLES
+    global LEVELVIEW, EXAMPLES
     parser = argparse.ArgumentParser()
-    parser.add_argument("--demo", required=True)
+    parser.add_argument("--levelview", required=True)
     parser.add_argument("--examples", required=True)
     args, rest = parser.parse_known_args()
-    DEMO = os.path.abspath(args.demo)
+    LEVELVIEW = os.path.abspath(args.levelview)
     EXAMPLES = os.path.abspath(args.examples)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 

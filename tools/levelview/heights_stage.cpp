@@ -78,16 +78,25 @@ void HeightStage::GiveUp(std::int32_t line) {
 }
 
 void HeightStage::Reduce() {
+  // The input keeps the room of its sights from run to run.
   RunInput& input = report_.input;
-  input = RunInput();
+  input.startLine = 0;
+  input.startName.clear();
+  input.startHeight.reset();
   input.pairedFlag = pairedFlag_;
+  input.sights.resize(0);
   sightOf_.assign(pointCount_, kNoSight);
   bool startSeen = false;
   for (std::size_t p = 0; p < pointCount_; ++p) {
     const PointRecord& point = points_[p];
     if (point.IsSight()) {
       sightOf_[p] = input.sights.size();
-      input.sights.push_back({point.line, point.name, point.label, point.valueA, point.valueB});
+      SightInput& sight = input.sights.emplace_back();
+      sight.line = point.line;
+      sight.name = point.name;
+      sight.label = point.label;
+      sight.reading = point.valueA;
+      sight.distance = point.valueB;
     } else if (!startSeen) {
       // A run has one starting point, committed only when its height is
       // not zero.

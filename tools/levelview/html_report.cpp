@@ -205,14 +205,4 @@ std::string HtmlReportRun(const ReportRun& run, std::size_t number) {
 
 std::string HtmlReportEnd() { return "</body>\n</html>\n"; }
 
-std::string HtmlReport(const std::string& title, const std::vector<ReportRun>& runs) {
-  std::string page = HtmlReportBegin(title);
-  std::size_t number = 0;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    number = i > 0 && runs[i].file == runs[i - 1].file ? number + 1 : 1;
-    page += HtmlReportRun(runs[i], number);
-  }
-  return page + HtmlReportEnd();
-}
-
 }  // namespace Levelview

@@ -2,8 +2,9 @@
 // fetched, no script) that shows per run its summary, the heights of its
 // points, its set-ups, a height profile and its warnings with their lines.
 //
-// The page can be written whole with HtmlReport, or piece by piece as runs
-// become ready: HtmlReportBegin, HtmlReportRun for each run, HtmlReportEnd.
+// The page is written piece by piece as runs become ready (HtmlWriter in
+// output_formats.h): HtmlReportBegin, HtmlReportRun for each run,
+// HtmlReportEnd.
 // All texts are UTF-8 and are escaped here.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
 #define TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
@@ -36,9 +37,6 @@ std::string HtmlReportRun(const ReportRun& run, std::size_t number);
 
 // The page's end.
 std::string HtmlReportEnd();
-
-// The whole page for `runs`, numbered from 1 within each file.
-std::string HtmlReport(const std::string& title, const std::vector<ReportRun>& runs);
 
 }  // namespace Levelview
 

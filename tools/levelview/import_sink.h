@@ -101,7 +101,7 @@ class ImportSink final : public ILevelDataSink {
   RunSummary runSummary_;
   bool pointOpen_ = false;
   PointRecord point_;
-  bool nameSent_ = false;  // SetPointName came for the open point
+  bool nameSent_ = false;              // SetPointName came for the open point
   std::vector<std::string> messages_;  // reused by the line checks
   std::vector<WarningRecord> pending_;
 };

@@ -127,7 +127,8 @@ class Grouper {
       open_->paired = label.number != 0;
     }
     SetupDraft& draft = *open_;
-    const std::string begun = " in the set-up begun at line " + std::to_string(Sight(FirstOrSelf(index)).line);
+    // Made only for a message: most sights need none.
+    const auto begun = [&] { return " in the set-up begun at line " + std::to_string(Sight(FirstOf(draft)).line); };
     std::vector<std::size_t>& same = back ? draft.backs : draft.fores;
     if (!same.empty() && Sight(same.front()).name != sight.name) {
       Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + ", but the set-up's " +
@@ -143,30 +144,25 @@ class Grouper {
     if (draft.paired) {
       if (label.number == 0) {
         Misfit(sight.line,
-               "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun + " with numbered labels");
+               "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with numbered labels");
       } else if (same.size() <= 2 && label.number != static_cast<int>(same.size())) {
         Misfit(sight.line, std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(same.size()) +
-                               " of its kind" + begun);
+                               " of its kind" + begun());
       }
-      if (same.size() == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun);
+      if (same.size() == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun());
       if (draft.backs.size() >= 2 && draft.fores.size() >= 2) {
-        if (draft.order == "FBFB") Misfit(sight.line, "readings in the order FBFB" + begun);
+        if (draft.order == "FBFB") Misfit(sight.line, "readings in the order FBFB" + begun());
         Close();
       }
       return;
     }
     if (label.number != 0) {
-      Misfit(sight.line, "numbered label " + std::string(TrimSpaces(sight.label)) + begun + " with unnumbered labels");
+      Misfit(sight.line,
+             "numbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with unnumbered labels");
     } else if (back && draft.backs.size() == 2) {
-      Misfit(sight.line, "second back sight" + begun);
+      Misfit(sight.line, "second back sight" + begun());
     }
     if (!back) Close();
-  }
-
-  // The first sight of the open set-up, or `index` when it opens one.
-  std::size_t FirstOrSelf(std::size_t index) const {
-    if (open_->backs.empty() && open_->fores.empty()) return index;
-    return FirstOf(*open_);
   }
 
   void Close() { open_ = nullptr; }
@@ -202,12 +198,12 @@ std::optional<double> Mean(const RunInput& run, const std::vector<std::size_t>& 
   return sum / static_cast<double>(sights.size());
 }
 
-// A set-up's lines, points, means and pair spread; its heights come from the
+// A set-up's lines, points, means and pair spread, from its sights `all`
+// in file order; its heights come from the
 // chain of set-ups before it.
-SetupResult Measure(const RunInput& run, const SetupDraft& draft) {
+SetupResult Measure(const RunInput& run, const SetupDraft& draft, const std::vector<std::size_t>& all) {
   SetupResult setup;
   setup.paired = draft.paired;
-  const std::vector<std::size_t> all = SightsOf(draft);
   setup.firstLine = run.sights[all.front()].line;
   setup.lastLine = run.sights[all.back()].line;
   if (!draft.backs.empty()) setup.backName = run.sights[draft.backs.front()].name;
@@ -286,7 +282,8 @@ RunReduction ReduceRun(const RunInput& run) {
   for (std::size_t s = 0; s < drafts.size(); ++s) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
-    SetupResult setup = Measure(run, draft);
+    const std::vector<std::size_t> all = SightsOf(draft);
+    SetupResult setup = Measure(run, draft, all);
     if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
       result.warnings.push_back({run.sights[draft.backs.front()].line, "back sight on " + setup.backName +
                                                                            ", but the run's last point is " +
@@ -302,7 +299,7 @@ RunReduction ReduceRun(const RunInput& run) {
     chainHeight = setup.foreHeight;
     chainName = setup.foreName;
     result.complete = result.complete && setup.reduced;
-    for (std::size_t i : SightsOf(draft)) result.sights[i].setup = s;
+    for (std::size_t i : all) result.sights[i].setup = s;
     along = PlaceSights(run, draft, setup, along, s + 1 == drafts.size(), result);
     result.setups.push_back(std::move(setup));
   }
