@@ -65,6 +65,44 @@ TEST(LevelviewNumberText, SameAsToCharsForDecimalsAndRandomBits) {
   }
 }
 
+std::string Metres(double value) {
+  char text[Levelview::kNumberTextMax];
+  return std::string(text, Levelview::WriteMetresText(text, value));
+}
+
+TEST(LevelviewNumberText, MetresWithFourDecimals) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {102.3450, "102.3450"},  {102.68730000000001, "102.6873"},
+      {-0.0013, "-0.0013"},    {0.0, "0.0000"},
+      {-0.0, "0.0000"},        {-0.00004, "0.0000"},
+      {0.00005, "0.0001"},     {-0.00006, "-0.0001"},
+      {1.23455, "1.2346"},      // 1.2345500000000000362...: above the half
+      {102.68735, "102.6873"},  // 102.6873499999999950...: below it
+      {7.0, "7.0000"},         {99999999999.99999, "100000000000.0000"},
+      {1e15, "1e+15"},         {-HUGE_VAL, "-Infinity"},
+      {std::nan(""), "NaN"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Metres(c.value), c.text) << c.text;
+}
+
+TEST(LevelviewNumberText, MetresRoundAsToCharsDoes) {
+  SeededRandom random(11);
+  for (int i = 0; i < 400000; ++i) {
+    // Heights as sums and differences of readings, and values right at a half.
+    const double value = static_cast<double>(random.Between(0, 2000000000)) * 1e-5 - 10000.0 +
+                         (i % 2 == 0 ? 0.0 : static_cast<double>(random.Between(0, 100)) * 1e-9);
+    char text[64];
+    const std::string want(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr);
+    const std::string got = Metres(value);
+    // Zero loses its sign.
+    ASSERT_EQ(got, want == "-0.0000" ? "0.0000" : want) << want;
+  }
+}
+
 TEST(LevelviewNumberText, Integers) {
   char text[24];
   for (const std::int64_t value : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{100},

@@ -160,7 +160,27 @@ std::string NumberText(double value) {
 
 char* WriteMetresText(char* out, double metres) {
   if (!(std::fabs(metres) < 1e15)) return WriteNumberText(out, metres);
-  char* const end = std::to_chars(out, out + kNumberTextMax, metres, std::chars_format::fixed, 4).ptr;
+  // Tenths of a millimetre as an integer, unless the value lies so near a
+  // half that the product's rounding could decide it: then the exact
+  // conversion, which is slower.
+  const double scaled = metres * 1e4;
+  const double rounded = std::nearbyint(scaled);
+  char* end = nullptr;
+  if (std::fabs(scaled) < 1e14 && std::fabs(std::fabs(scaled - rounded) - 0.5) > 1e-3) {
+    auto tenths = static_cast<std::int64_t>(rounded);
+    char digits[24];
+    char* const digitsEnd = digits + sizeof digits;
+    char* first = DigitsBefore(digitsEnd, static_cast<std::uint64_t>(tenths < 0 ? -tenths : tenths));
+    while (digitsEnd - first < 5) *--first = '0';  // at least "0.0000"
+    end = out;
+    if (tenths < 0) *end++ = '-';
+    const int whole = static_cast<int>(digitsEnd - first) - 4;
+    end = Copy(end, first, whole);
+    *end++ = '.';
+    end = Copy(end, first + whole, 4);
+    return end;
+  }
+  end = std::to_chars(out, out + kNumberTextMax, metres, std::chars_format::fixed, 4).ptr;
   // A value that rounds to zero loses its sign.
   if (*out == '-' && end - out == 7 && std::memcmp(out + 1, "0.0000", 6) == 0) {
     std::memmove(out, out + 1, 6);

@@ -47,13 +47,19 @@ const char* RoleName(Role role) {
   }
 }
 
-// A set-up as its sights are gathered, before its heights are known.
+// A set-up as its sights are gathered, before its heights are known. Its
+// sights stand together in the run: those from `first` to `last` whose label
+// gives them a role (a sight without one between them is no part of it).
+// Nothing is allocated per set-up: a long file has many.
 struct SetupDraft {
   bool paired = false;
-  std::vector<std::size_t> backs;  // indices into RunInput::sights
-  std::vector<std::size_t> fores;
-  std::vector<std::size_t> middles;
-  std::string order;  // 'B' and 'F' in reading order
+  std::size_t first = 0;  // indices into RunInput::sights
+  std::size_t last = 0;
+  std::size_t backs = 0;     // back readings
+  std::size_t fores = 0;     // fore readings
+  std::size_t back[2] = {};  // the first two back readings
+  std::size_t fore[2] = {};  // the first two fore readings
+  std::string order;         // 'B' and 'F' in reading order
   bool fits = true;
 };
 
@@ -65,10 +71,10 @@ class Grouper {
     for (std::size_t i = 0; i < run_.sights.size(); ++i) Add(i);
     if (open_) {
       const SetupDraft& draft = *open_;
-      Misfit(Sight(FirstOf(draft)).line,
-             draft.paired ? "set-up begun here is incomplete: " + std::to_string(draft.backs.size()) + " back and " +
-                                std::to_string(draft.fores.size()) + " fore readings"
-                          : std::string("set-up begun here has no fore sight"));
+      Misfit(Sight(FirstOf(draft)).line, draft.paired
+                                             ? "set-up begun here is incomplete: " + std::to_string(draft.backs) +
+                                                   " back and " + std::to_string(draft.fores) + " fore readings"
+                                             : std::string("set-up begun here has no fore sight"));
       Close();
     }
     return std::move(drafts_);
@@ -77,11 +83,7 @@ class Grouper {
  private:
   const SightInput& Sight(std::size_t index) const { return run_.sights[index]; }
 
-  static std::size_t FirstOf(const SetupDraft& draft) {
-    std::size_t first = draft.backs.empty() ? draft.fores.front() : draft.backs.front();
-    if (!draft.fores.empty()) first = std::min(first, draft.fores.front());
-    return first;
-  }
+  static std::size_t FirstOf(const SetupDraft& draft) { return draft.first; }
 
   void Warn(std::int32_t line, std::string text) { result_.warnings.push_back({line, std::move(text)}); }
 
@@ -110,7 +112,7 @@ class Grouper {
           return;
         }
         if (!sight.reading) Warn(sight.line, "intermediate sight on " + sight.name + " has no reading: no height");
-        open_->middles.push_back(index);
+        open_->last = index;
         return;
       case Role::kBack:
       case Role::kFore:
@@ -125,16 +127,20 @@ class Grouper {
       drafts_.emplace_back();
       open_ = &drafts_.back();
       open_->paired = label.number != 0;
+      open_->first = index;
     }
     SetupDraft& draft = *open_;
     // Made only for a message: most sights need none.
     const auto begun = [&] { return " in the set-up begun at line " + std::to_string(Sight(FirstOf(draft)).line); };
-    std::vector<std::size_t>& same = back ? draft.backs : draft.fores;
-    if (!same.empty() && Sight(same.front()).name != sight.name) {
+    std::size_t& count = back ? draft.backs : draft.fores;
+    std::size_t* const same = back ? draft.back : draft.fore;
+    if (count > 0 && Sight(same[0]).name != sight.name) {
       Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + ", but the set-up's " +
-                             (back ? "back" : "fore") + " point is " + Sight(same.front()).name);
+                             (back ? "back" : "fore") + " point is " + Sight(same[0]).name);
     }
-    same.push_back(index);
+    if (count < 2) same[count] = index;
+    ++count;
+    draft.last = index;
     draft.order += back ? 'B' : 'F';
     if (!sight.reading) Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + " has no reading");
     if (!sight.distance) {
@@ -145,12 +151,12 @@ class Grouper {
       if (label.number == 0) {
         Misfit(sight.line,
                "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with numbered labels");
-      } else if (same.size() <= 2 && label.number != static_cast<int>(same.size())) {
-        Misfit(sight.line, std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(same.size()) +
+      } else if (count <= 2 && label.number != static_cast<int>(count)) {
+        Misfit(sight.line, std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(count) +
                                " of its kind" + begun());
       }
-      if (same.size() == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun());
-      if (draft.backs.size() >= 2 && draft.fores.size() >= 2) {
+      if (count == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun());
+      if (draft.backs >= 2 && draft.fores >= 2) {
         if (draft.order == "FBFB") Misfit(sight.line, "readings in the order FBFB" + begun());
         Close();
       }
@@ -159,7 +165,7 @@ class Grouper {
     if (label.number != 0) {
       Misfit(sight.line,
              "numbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with unnumbered labels");
-    } else if (back && draft.backs.size() == 2) {
+    } else if (back && draft.backs == 2) {
       Misfit(sight.line, "second back sight" + begun());
     }
     if (!back) Close();
@@ -175,77 +181,87 @@ class Grouper {
   SetupDraft* open_ = nullptr;
 };
 
-// The set-up's sights in file order.
-std::vector<std::size_t> SightsOf(const SetupDraft& draft) {
-  std::vector<std::size_t> all = draft.backs;
-  all.insert(all.end(), draft.fores.begin(), draft.fores.end());
-  all.insert(all.end(), draft.middles.begin(), draft.middles.end());
-  std::sort(all.begin(), all.end());
-  return all;
-}
-
-// The mean of one field (reading or distance) over some sights; none when a
-// sight lacks it.
-std::optional<double> Mean(const RunInput& run, const std::vector<std::size_t>& sights,
-                           std::optional<double> SightInput::*field) {
-  if (sights.empty()) return std::nullopt;
-  double sum = 0;
-  for (std::size_t i : sights) {
-    const std::optional<double>& value = run.sights[i].*field;
-    if (!value) return std::nullopt;
-    sum += *value;
+// Calls `visit(index)` for each sight of the set-up with `role` (kOther: every
+// sight of the set-up), in file order.
+template <typename Visit>
+void ForEachSight(const SetupDraft& draft, const RunReduction& result, SightRole role, Visit visit) {
+  for (std::size_t i = draft.first; i <= draft.last; ++i) {
+    const SightRole own = result.sights[i].role;
+    if (own != SightRole::kOther && (role == SightRole::kOther || own == role)) visit(i);
   }
-  return sum / static_cast<double>(sights.size());
 }
 
-// A set-up's lines, points, means and pair spread, from its sights `all`
-// in file order; its heights come from the
+// The mean of one field (reading or distance) over the set-up's sights with
+// `role`; none when there is none or a sight lacks it.
+std::optional<double> Mean(const RunInput& run, const SetupDraft& draft, const RunReduction& result, SightRole role,
+                           std::optional<double> SightInput::*field) {
+  double sum = 0;
+  std::size_t count = 0;
+  bool missing = false;
+  ForEachSight(draft, result, role, [&](std::size_t i) {
+    const std::optional<double>& value = run.sights[i].*field;
+    missing = missing || !value;
+    if (value) sum += *value;
+    ++count;
+  });
+  if (missing || count == 0) return std::nullopt;
+  return sum / static_cast<double>(count);
+}
+
+// A set-up's lines, points, means and pair spread; its heights come from the
 // chain of set-ups before it.
-SetupResult Measure(const RunInput& run, const SetupDraft& draft, const std::vector<std::size_t>& all) {
+SetupResult Measure(const RunInput& run, const SetupDraft& draft, const RunReduction& result) {
   SetupResult setup;
   setup.paired = draft.paired;
-  setup.firstLine = run.sights[all.front()].line;
-  setup.lastLine = run.sights[all.back()].line;
-  if (!draft.backs.empty()) setup.backName = run.sights[draft.backs.front()].name;
-  if (!draft.fores.empty()) setup.foreName = run.sights[draft.fores.front()].name;
+  setup.firstLine = run.sights[draft.first].line;
+  setup.lastLine = run.sights[draft.last].line;
+  if (draft.backs > 0) setup.backName = run.sights[draft.back[0]].name;
+  if (draft.fores > 0) setup.foreName = run.sights[draft.fore[0]].name;
   if (!draft.fits) return setup;
-  setup.meanBack = Mean(run, draft.backs, &SightInput::reading);
-  setup.meanFore = Mean(run, draft.fores, &SightInput::reading);
-  setup.backDistance = Mean(run, draft.backs, &SightInput::distance);
-  setup.foreDistance = Mean(run, draft.fores, &SightInput::distance);
+  setup.meanBack = Mean(run, draft, result, SightRole::kBack, &SightInput::reading);
+  setup.meanFore = Mean(run, draft, result, SightRole::kFore, &SightInput::reading);
+  setup.backDistance = Mean(run, draft, result, SightRole::kBack, &SightInput::distance);
+  setup.foreDistance = Mean(run, draft, result, SightRole::kFore, &SightInput::distance);
   if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
   if (draft.paired) {
     const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
-    const double first = reading(draft.backs[0]) - reading(draft.fores[0]);
-    const double second = reading(draft.backs[1]) - reading(draft.fores[1]);
+    const double first = reading(draft.back[0]) - reading(draft.fore[0]);
+    const double second = reading(draft.back[1]) - reading(draft.fore[1]);
     setup.pairSpreadMm = (first - second) * 1000.0;
   }
   return setup;
 }
 
-// Gives the set-up's sights their heights and places along the run, the
-// back point standing at `along`; returns the fore point's place.
+// Gives the set-up's sights their set-up `number`, heights and places along
+// the run, the back point standing at `along`; returns the fore point's place.
 std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, const SetupResult& setup,
-                                  std::optional<double> along, bool lastSetup, RunReduction& result) {
+                                  std::size_t number, std::optional<double> along, bool lastSetup,
+                                  RunReduction& result) {
   const auto plus = [](const std::optional<double>& a, const std::optional<double>& b) {
     return a && b ? std::optional<double>(*a + *b) : std::nullopt;
   };
   const std::optional<double> instrument = plus(along, setup.backDistance);
   const std::optional<double> foreAlong = plus(instrument, setup.foreDistance);
-  for (std::size_t i : draft.backs) {
-    result.sights[i].height = setup.backHeight;
-    result.sights[i].alongRun = along;
-  }
-  for (std::size_t i : draft.fores) {
-    result.sights[i].height = setup.foreHeight;
-    result.sights[i].alongRun = foreAlong;
-    result.sights[i].changePoint = !lastSetup;
-  }
-  for (std::size_t i : draft.middles) {
-    const SightInput& sight = run.sights[i];
-    if (setup.collimation && sight.reading) result.sights[i].height = *setup.collimation - *sight.reading;
-    result.sights[i].alongRun = plus(instrument, sight.distance);
-  }
+  ForEachSight(draft, result, SightRole::kOther, [&](std::size_t i) {
+    SightResult& sight = result.sights[i];
+    sight.setup = number;
+    switch (sight.role) {
+      case SightRole::kBack:
+        sight.height = setup.backHeight;
+        sight.alongRun = along;
+        break;
+      case SightRole::kFore:
+        sight.height = setup.foreHeight;
+        sight.alongRun = foreAlong;
+        sight.changePoint = !lastSetup;
+        break;
+      default: {
+        const SightInput& input = run.sights[i];
+        if (setup.collimation && input.reading) sight.height = *setup.collimation - *input.reading;
+        sight.alongRun = plus(instrument, input.distance);
+      }
+    }
+  });
   return foreAlong;
 }
 
@@ -279,15 +295,15 @@ RunReduction ReduceRun(const RunInput& run) {
   bool anyPaired = false;
   bool anySingle = false;
   result.complete = !drafts.empty();
+  result.setups.reserve(drafts.size());
   for (std::size_t s = 0; s < drafts.size(); ++s) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
-    const std::vector<std::size_t> all = SightsOf(draft);
-    SetupResult setup = Measure(run, draft, all);
+    SetupResult setup = Measure(run, draft, result);
     if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
-      result.warnings.push_back({run.sights[draft.backs.front()].line, "back sight on " + setup.backName +
-                                                                           ", but the run's last point is " +
-                                                                           chainName + ": no heights from here on"});
+      result.warnings.push_back({run.sights[draft.back[0]].line, "back sight on " + setup.backName +
+                                                                     ", but the run's last point is " + chainName +
+                                                                     ": no heights from here on"});
       chainHeight.reset();
     }
     if (draft.fits && chainHeight) {
@@ -299,8 +315,7 @@ RunReduction ReduceRun(const RunInput& run) {
     chainHeight = setup.foreHeight;
     chainName = setup.foreName;
     result.complete = result.complete && setup.reduced;
-    for (std::size_t i : all) result.sights[i].setup = s;
-    along = PlaceSights(run, draft, setup, along, s + 1 == drafts.size(), result);
+    along = PlaceSights(run, draft, setup, s, along, s + 1 == drafts.size(), result);
     result.setups.push_back(std::move(setup));
   }
 
