@@ -60,7 +60,7 @@ levelview="$work/root/usr/bin/levelview"
   fail "the packaged levelview does not load the packaged plug-in"
 for example in examples/*.sdr; do
   name="$(basename "$example" .sdr)"
-  "$levelview" "$example" | cmp -s - "tests/levelview/golden/$name.txt" ||
+  "$levelview" --control examples/benchmarks.csv "$example" | cmp -s - "tests/levelview/golden/$name.txt" ||
     fail "the packaged levelview shows $example differently from tests/levelview/golden/$name.txt"
 done
 echo "$deb: $(du -k "$deb" | cut -f1) KiB, $(wc -l < "$work/deb-files") entries, levelview runs on the examples"

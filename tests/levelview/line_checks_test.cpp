@@ -57,12 +57,12 @@ TEST(LevelviewLineChecks, SightLineMessagesSayWhatWasRead) {
   point.valueA = 1.5;
   point.valueB = 0;
   std::vector<std::string> messages;
-  // Name, value A, value B and no label (the line ends before column 29).
+  // Name, reading, distance and no label (the line ends before column 29).
   const std::string line = std::string("63NMP1  ") + "      1.5m" + "         \x01";
   Levelview::CheckSightLine(line, point, messages);
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], "value A \"1.5m\" (columns 9 to 18) is not a plain decimal number; read as 1.5");
-  EXPECT_EQ(messages[1], "value B \"\\x01\" (columns 19 to 28) is not a plain decimal number; read as 0");
+  EXPECT_EQ(messages[0], "reading \"1.5m\" (columns 9 to 18) is not a plain decimal number; read as 1.5");
+  EXPECT_EQ(messages[1], "distance \"\\x01\" (columns 19 to 28) is not a plain decimal number; read as 0");
   EXPECT_EQ(messages[2], "no label (columns 29 to 44): the sight has no kind");
 }
 

@@ -121,8 +121,8 @@ struct FieldPlace {
   std::size_t count;
   const char* name;
 };
-constexpr FieldPlace kSightValueA{8, 10, "value A"};
-constexpr FieldPlace kSightValueB{18, 10, "value B"};
+constexpr FieldPlace kSightValueA{8, 10, "reading"};
+constexpr FieldPlace kSightValueB{18, 10, "distance"};
 constexpr FieldPlace kSightLabel{28, 16, "label"};
 constexpr FieldPlace kRunStartValue{24, 10, "start height"};
 
