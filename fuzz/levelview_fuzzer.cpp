@@ -1,9 +1,10 @@
-// Fuzz target for levelview's raw-line checks and writers: the fuzzer's
-// bytes become a level file, which the plug-in imports into levelview's own
-// sink, whose records go to the JSON Lines, CSV and table writers at once.
-// Every JSON line must parse as one JSON object of valid UTF-8, every CSV
-// row must have the header's number of fields, and both must hold the same
-// points.
+// Fuzz target for levelview's raw-line checks, its reduction and its
+// writers: the fuzzer's bytes become a level file, which the plug-in imports
+// into levelview's own sink, whose records go through the heights stage to
+// the JSON Lines, CSV, table and HTML writers at once. Every JSON line must
+// parse as one JSON object of valid UTF-8, every CSV row must have the
+// header's number of fields, both must hold the same points, and the HTML
+// page must end.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_file.h"
+#include "tools/levelview/heights_stage.h"
 #include "tools/levelview/import_sink.h"
 #include "tools/levelview/output_formats.h"
 
@@ -44,6 +46,8 @@ class JsonCheck {
     switch (text_[at_]) {
       case '{':
         return Members(depth);
+      case '[':
+        return Elements(depth);
       case '"':
         return String();
       case 't':
@@ -70,6 +74,17 @@ class JsonCheck {
       Blank();
     } while (Take(','));
     return Take('}');
+  }
+  bool Elements(int depth) {
+    ++at_;
+    Blank();
+    if (Take(']')) return true;
+    do {
+      Blank();
+      if (!Value(depth + 1)) return false;
+      Blank();
+    } while (Take(','));
+    return Take(']');
   }
   bool String() {
     if (!Take('"')) return false;
@@ -182,10 +197,10 @@ std::string ReadBack(int fd) {
   return text;
 }
 
-// Sends every record to each of the three writers.
+// Sends every record to each of the four writers.
 class ToAll final : public RecordReceiver {
  public:
-  ToAll(RecordReceiver& a, RecordReceiver& b, RecordReceiver& c) : all_{&a, &b, &c} {}
+  ToAll(RecordReceiver& a, RecordReceiver& b, RecordReceiver& c, RecordReceiver& d) : all_{&a, &b, &c, &d} {}
   void FileBegins(const FileHeading& file) override {
     for (RecordReceiver* each : all_) each->FileBegins(file);
   }
@@ -209,7 +224,7 @@ class ToAll final : public RecordReceiver {
   }
 
  private:
-  RecordReceiver* all_[3];
+  RecordReceiver* all_[4];
 };
 
 const LoadedPlugin& Library() {
@@ -235,23 +250,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int jsonFd = memfd_create("json", MFD_CLOEXEC);
   const int csvFd = memfd_create("csv", MFD_CLOEXEC);
   const int tableFd = memfd_create("table", MFD_CLOEXEC);
+  const int htmlFd = memfd_create("html", MFD_CLOEXEC);
+  // A known height for a name that short inputs can reach, and an
+  // imbalance limit, so that every check has its turn.
+  static const KnownHeights known = {{"A", {1.5, "--known"}}};
+  CheckSettings settings;
+  settings.maxImbalance = 5.0;
   std::size_t points = 0;
   {
     OutputBuffer json(jsonFd);
     OutputBuffer csv(csvFd);
     OutputBuffer table(tableFd);
+    OutputBuffer html(htmlFd);
     JsonLinesWriter jsonWriter(json);
     CsvWriter csvWriter(csv);
     TableWriter tableWriter(table);
-    ToAll writers(jsonWriter, csvWriter, tableWriter);
+    HtmlWriter htmlWriter(html);
+    ToAll writers(jsonWriter, csvWriter, tableWriter, htmlWriter);
+    HeightStage heights(writers, known, settings, false);
     RawLines rawLines(path);
     ProgressBar progress(false, path);
-    ImportSink sink(path, writers, decoder, rawLines, progress, interrupt, nullptr);
+    ImportSink sink(path, heights, decoder, rawLines, progress, interrupt, nullptr);
     Plugin::IVelkBasedMIP* plugin = Library().Create();
     plugin->Import(reinterpret_cast<LevelFilePath>(widePath.c_str()), &sink);
     plugin->Release();
     points = sink.Outcome().summary.points;
-    if (!json.Flush() || !csv.Flush() || !table.Flush()) Fail("the output could not be written", "");
+    htmlWriter.Finish();
+    if (!json.Flush() || !csv.Flush() || !table.Flush() || !html.Flush()) Fail("the output could not be written", "");
   }
 
   const std::string json = ReadBack(jsonFd);
@@ -271,8 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count != counts.front()) Fail("a CSV row without the header's number of fields", csv);
   }
   if (jsonPoints != points || counts.size() != points + 1) Fail("JSON, CSV and the sink disagree on the points", json);
+  const std::string html = ReadBack(htmlFd);
+  constexpr std::string_view kPageEnd = "</body>\n</html>\n";
+  if (html.size() < kPageEnd.size() || html.compare(html.size() - kPageEnd.size(), kPageEnd.size(), kPageEnd) != 0) {
+    Fail("an HTML page that does not end", html);
+  }
   close(jsonFd);
   close(csvFd);
   close(tableFd);
+  close(htmlFd);
   return 0;
 }
