@@ -181,31 +181,52 @@ class Grouper {
   SetupDraft* open_ = nullptr;
 };
 
-// Calls `visit(index)` for each sight of the set-up with `role` (kOther: every
-// sight of the set-up), in file order.
+// Calls `visit(index)` for each sight of the set-up, in file order.
 template <typename Visit>
-void ForEachSight(const SetupDraft& draft, const RunReduction& result, SightRole role, Visit visit) {
+void ForEachSight(const SetupDraft& draft, const RunReduction& result, Visit visit) {
   for (std::size_t i = draft.first; i <= draft.last; ++i) {
-    const SightRole own = result.sights[i].role;
-    if (own != SightRole::kOther && (role == SightRole::kOther || own == role)) visit(i);
+    if (result.sights[i].role != SightRole::kOther) visit(i);
   }
 }
 
-// The mean of one field (reading or distance) over the set-up's sights with
-// `role`; none when there is none or a sight lacks it.
-std::optional<double> Mean(const RunInput& run, const SetupDraft& draft, const RunReduction& result, SightRole role,
-                           std::optional<double> SightInput::*field) {
-  double sum = 0;
-  std::size_t count = 0;
-  bool missing = false;
-  ForEachSight(draft, result, role, [&](std::size_t i) {
-    const std::optional<double>& value = run.sights[i].*field;
-    missing = missing || !value;
-    if (value) sum += *value;
-    ++count;
+// The means of the set-up's back and fore readings and distances, in one
+// pass; a mean is none when there is no such sight or a sight lacks the value.
+struct Means {
+  std::optional<double> back;
+  std::optional<double> fore;
+  std::optional<double> backDistance;
+  std::optional<double> foreDistance;
+};
+
+Means MeansOf(const RunInput& run, const SetupDraft& draft, const RunReduction& result) {
+  struct Sum {
+    double total = 0;
+    bool missing = false;
+    void Add(const std::optional<double>& value) {
+      missing = missing || !value;
+      if (value) total += *value;
+    }
+    std::optional<double> Mean(std::size_t count) const {
+      if (missing || count == 0) return std::nullopt;
+      return total / static_cast<double>(count);
+    }
+  };
+  Sum back, fore, backDistance, foreDistance;
+  std::size_t backs = 0;
+  std::size_t fores = 0;
+  ForEachSight(draft, result, [&](std::size_t i) {
+    const SightInput& sight = run.sights[i];
+    if (result.sights[i].role == SightRole::kBack) {
+      back.Add(sight.reading);
+      backDistance.Add(sight.distance);
+      ++backs;
+    } else if (result.sights[i].role == SightRole::kFore) {
+      fore.Add(sight.reading);
+      foreDistance.Add(sight.distance);
+      ++fores;
+    }
   });
-  if (missing || count == 0) return std::nullopt;
-  return sum / static_cast<double>(count);
+  return {back.Mean(backs), fore.Mean(fores), backDistance.Mean(backs), foreDistance.Mean(fores)};
 }
 
 // A set-up's lines, points, means and pair spread; its heights come from the
@@ -218,10 +239,11 @@ SetupResult Measure(const RunInput& run, const SetupDraft& draft, const RunReduc
   if (draft.backs > 0) setup.backName = run.sights[draft.back[0]].name;
   if (draft.fores > 0) setup.foreName = run.sights[draft.fore[0]].name;
   if (!draft.fits) return setup;
-  setup.meanBack = Mean(run, draft, result, SightRole::kBack, &SightInput::reading);
-  setup.meanFore = Mean(run, draft, result, SightRole::kFore, &SightInput::reading);
-  setup.backDistance = Mean(run, draft, result, SightRole::kBack, &SightInput::distance);
-  setup.foreDistance = Mean(run, draft, result, SightRole::kFore, &SightInput::distance);
+  const Means means = MeansOf(run, draft, result);
+  setup.meanBack = means.back;
+  setup.meanFore = means.fore;
+  setup.backDistance = means.backDistance;
+  setup.foreDistance = means.foreDistance;
   if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
   if (draft.paired) {
     const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
@@ -242,7 +264,7 @@ std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, 
   };
   const std::optional<double> instrument = plus(along, setup.backDistance);
   const std::optional<double> foreAlong = plus(instrument, setup.foreDistance);
-  ForEachSight(draft, result, SightRole::kOther, [&](std::size_t i) {
+  ForEachSight(draft, result, [&](std::size_t i) {
     SightResult& sight = result.sights[i];
     sight.setup = number;
     switch (sight.role) {

@@ -40,7 +40,8 @@ void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
       // Names mostly keep their length from one point to the next: then the
       // bytes go into the room the text has.
       if (result.size() == bytes.size()) {
-        std::memcpy(&result[0], bytes.data(), bytes.size());
+        // An empty view may have no data at all.
+        if (!bytes.empty()) std::memcpy(&result[0], bytes.data(), bytes.size());
       } else {
         result.assign(bytes.data(), bytes.size());
       }
