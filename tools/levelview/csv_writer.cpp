@@ -7,9 +7,17 @@
 namespace Levelview {
 namespace {
 
+// Whether a field needs quotes: a comma, a quote or a line break in it.
+bool NeedsQuotes(std::string_view text) {
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 // Appends a field, quoted where RFC 4180 asks for it.
 void AppendField(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out += text;
     return;
   }
@@ -22,7 +30,7 @@ void AppendField(std::string& out, std::string_view text) {
 }
 
 void AppendField(OutputBuffer& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out.Append(text);
     return;
   }
@@ -68,8 +76,7 @@ void CsvWriter::RunBegins(const RunHeading& run) {
 }
 
 void CsvWriter::PointCommitted(const PointRecord& point) {
-  if (point.name.find_first_of(",\"\r\n") != std::string::npos ||
-      point.label.find_first_of(",\"\r\n") != std::string::npos) {
+  if (NeedsQuotes(point.name) || NeedsQuotes(point.label)) {
     WriteQuotedRow(point);
     return;
   }

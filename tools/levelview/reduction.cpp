@@ -19,20 +19,21 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
+// BS, FS, IS or FIX, each also with 1 or 2; spaces around are ignored.
 Label ClassifyLabel(std::string_view text) {
   text = TrimSpaces(text);
-  struct Stem {
-    std::string_view text;
-    Role role;
-  };
-  static constexpr Stem kStems[] = {
-      {"BS", Role::kBack}, {"FS", Role::kFore}, {"IS", Role::kIntermediate}, {"FIX", Role::kIntermediate}};
-  for (const Stem& stem : kStems) {
-    if (text.substr(0, stem.text.size()) != stem.text) continue;
-    const std::string_view rest = text.substr(stem.text.size());
-    if (rest.empty()) return {stem.role, 0};
-    if (rest == "1" || rest == "2") return {stem.role, rest[0] - '0'};
+  Role role = Role::kOther;
+  std::size_t stem = 2;
+  if (text.size() >= 2 && text[1] == 'S' && (text[0] == 'B' || text[0] == 'F' || text[0] == 'I')) {
+    role = text[0] == 'B' ? Role::kBack : (text[0] == 'F' ? Role::kFore : Role::kIntermediate);
+  } else if (text.size() >= 3 && text[0] == 'F' && text[1] == 'I' && text[2] == 'X') {
+    role = Role::kIntermediate;
+    stem = 3;
+  } else {
+    return {};
   }
+  if (text.size() == stem) return {role, 0};
+  if (text.size() == stem + 1 && (text[stem] == '1' || text[stem] == '2')) return {role, text[stem] - '0'};
   return {};
 }
 
@@ -208,6 +209,10 @@ Means MeansOf(const RunInput& run, const SetupDraft& draft, const RunReduction& 
     }
     std::optional<double> Mean(std::size_t count) const {
       if (missing || count == 0) return std::nullopt;
+      // One or two readings, as nearly always: the same result without a
+      // division, which is slow.
+      if (count == 1) return total;
+      if (count == 2) return total * 0.5;
       return total / static_cast<double>(count);
     }
   };
