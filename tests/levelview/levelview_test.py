@@ -610,6 +610,32 @@ class LevellingTests(TempDirTest):
                          (True, 0, 0.75))
         self.assertIn("Start: no start height given, reduced from 0.0000 m", run_levelview([path]).stdout.decode())
 
+    def test_the_reductions_warnings_count_for_strict(self):
+        # Plain values and known labels, but a fore sight with no back sight before it.
+        path = sdr_file(self.tmp, "fore.sdr", [HEADER, run_start(b"A", b"10"), b"62NM    1",
+                                              sight(b"B", b"1.0", b"10", b"FS")])
+        result = run_levelview(["--strict", "--format", "json", path])
+        self.assertEqual(result.returncode, 4, result.stderr)
+        self.assertEqual(result.stderr.decode(), "%s:4: warning: fore sight on B with no back sight before it: "
+                                                 "no height\n" % path)
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        self.assertEqual([o["type"] for o in objects],
+                         ["file", "run", "point", "sight", "warning", "summary", "file_summary"])
+        self.assertEqual((objects[3]["height"], objects[-1]["warnings"]), (None, 1))
+
+    def test_a_run_too_long_to_hold_back_has_no_heights(self):
+        # The start, one back sight and 100 000 intermediates: the 100 001st point (line
+        # 100003) is one more than is held back.
+        lines = [HEADER, run_start(b"A", b"10"), b"62NM    1", sight(b"A", b"1.0", b"10", b"BS")]
+        lines += [sight(b"P", b"0.5", b"10", b"IS")] * 100000
+        path = sdr_file(self.tmp, "long.sdr", lines)
+        result = run_levelview(["--format", "csv", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("%s:100003: warning: the run has more than 100000 points" % path, result.stderr.decode())
+        rows = list(csv.DictReader(io.StringIO(result.stdout.decode(), newline="")))
+        self.assertEqual(len(rows), 100002)
+        self.assertEqual({row["height"] for row in rows}, {""})
+
     def test_heights_in_every_format_agree(self):
         paths = ["examples/%s.sdr" % e for e in EXAMPLES]
         objects = [strict_json(line) for line in

@@ -25,7 +25,7 @@ class HeightStage final : public RecordReceiver {
  public:
   static constexpr std::size_t kMostHeldPoints = 100000;
 
-  // Passes everything on to `next`. `known` must outlive the stage. With
+  // Passes everything on to `next`, checking against a copy of `known`. With
   // `printWarnings` the reduction's warnings also go to stderr as
   // "FILE:LINE: warning: ...".
   HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, bool printWarnings);
@@ -55,7 +55,7 @@ class HeightStage final : public RecordReceiver {
   void GiveUp(std::int32_t line);
 
   RecordReceiver& next_;
-  const KnownHeights& known_;
+  KnownHeights known_;
   CheckSettings settings_;
   bool printWarnings_;
 
