@@ -110,6 +110,7 @@ std::string SignedMillimetres(double metres) {
 std::string LevellingText(const ReportRun& run) {
   const RunReduction& reduction = run.reduction;
   const RunChecks& checks = run.checks;
+  if (checks.setups == 0) return "\n  Levelling: no set-up (no back and fore sights) to reduce\n";
   std::string text = "\n  Levelling: " + std::string(ProcedureName(reduction.procedure)) + " procedure (by the labels)";
   if (reduction.flagDisagrees) {
     text += std::string("; the file's paired flag is ") + (run.input.pairedFlag ? "on" : "off") + ", the labels decide";
