@@ -213,7 +213,8 @@ TOLVAREN_ALWAYS_INLINE bool TryParseDecimalPair(std::string_view first, std::str
                                                 double& secondValue) {
 #if defined(TOLVAREN_DECIMAL_PAIR_SSE2)
   using namespace DecimalPairDetail;
-  FieldLead firstLead, secondLead;
+  FieldLead firstLead{};
+  FieldLead secondLead{};
   if (first.size() != kFieldWidth || second.size() != kFieldWidth || !PlainDecimalDetail::RoundsToNearest() ||
       !ReadLead(first.data(), firstLead) || !ReadLead(second.data(), secondLead)) {
     return false;
