@@ -170,7 +170,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     queue.Drain();
     out.Flush();
     if (!imported) {
-      Complain(path + ": " + error);
+      Complain(path + ": " + error);  // NOLINT(performance-inefficient-string-concatenation): once per failed file
       anyFailed = true;
       continue;
     }
