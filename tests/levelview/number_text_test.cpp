@@ -76,14 +76,25 @@ TEST(LevelviewNumberText, MetresWithFourDecimals) {
     const char* text;
   };
   const Case cases[] = {
-      {102.3450, "102.3450"},  {102.68730000000001, "102.6873"},
-      {-0.0013, "-0.0013"},    {0.0, "0.0000"},
-      {-0.0, "0.0000"},        {-0.00004, "0.0000"},
-      {0.00005, "0.0001"},     {-0.00006, "-0.0001"},
+      {102.3450, "102.3450"},
+      {102.68730000000001, "102.6873"},
+      {-0.0013, "-0.0013"},
+      {0.0, "0.0000"},
+      {-0.0, "0.0000"},
+      {-0.00004, "0.0000"},
+      {0.00005, "0.0001"},
+      {-0.00006, "-0.0001"},
       {1.23455, "1.2346"},      // 1.2345500000000000362...: above the half
       {102.68735, "102.6873"},  // 102.6873499999999950...: below it
-      {7.0, "7.0000"},         {99999999999.99999, "100000000000.0000"},
-      {1e15, "1e+15"},         {-HUGE_VAL, "-Infinity"},
+      {0.03125, "0.0312"},      // exactly a half: to the even digit
+      {0.09375, "0.0938"},
+      {-0.03125, "-0.0312"},
+      {562949953421311.9, "562949953421311.8750"},  // a multiple of 1/8: whole tenths
+      {4.9406564584124654e-324, "0.0000"},
+      {7.0, "7.0000"},
+      {99999999999.99999, "100000000000.0000"},
+      {1e15, "1e+15"},
+      {-HUGE_VAL, "-Infinity"},
       {std::nan(""), "NaN"},
   };
   for (const Case& c : cases) EXPECT_EQ(Metres(c.value), c.text) << c.text;
@@ -100,6 +111,17 @@ TEST(LevelviewNumberText, MetresRoundAsToCharsDoes) {
     const std::string got = Metres(value);
     // Zero loses its sign.
     ASSERT_EQ(got, want == "-0.0000" ? "0.0000" : want) << want;
+  }
+  // Doubles of every size below 1e15, from their bits.
+  for (int i = 0; i < 400000; ++i) {
+    // Positive doubles below 2^50, the subnormals included.
+    const std::uint64_t bits = random.Next() % 0x4310000000000000u;
+    double value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!(value < 1e15)) continue;
+    char text[400];
+    const std::string want(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4).ptr);
+    ASSERT_EQ(Metres(value), want) << bits;
   }
 }
 

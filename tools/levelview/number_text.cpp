@@ -130,6 +130,30 @@ char* WriteShortDecimal(char* out, double value) {
   return Copy(out, exponentFirst, static_cast<int>(exponentText + sizeof exponentText - exponentFirst));
 }
 
+// |value| * 10^4 rounded to the nearest integer, a tie to the even one, as
+// the fixed form of to_chars rounds: from the double's exact binary value,
+// so no product is rounded on the way. `magnitude` is finite, not negative
+// and below 1e15, so the result fits.
+std::uint64_t TenthsOfMillimetre(double magnitude) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const auto biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return 0;  // zero or below 2^-1022: rounds to zero
+  // magnitude = mantissa * 2^exponent, and 10^4 = 625 * 2^4, so
+  // magnitude * 10^4 = mantissa * 625 * 2^(exponent + 4) exactly; the
+  // product stays below 2^63.
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const std::uint64_t scaled = mantissa * 625;
+  const int shift = -(biased - 1075 + 4);  // below 1e15 (< 2^50), at least -1
+  if (shift <= 0) return scaled << -shift;
+  if (shift >= 64) return 0;  // below a half
+  std::uint64_t whole = scaled >> shift;
+  const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
+  return whole;
+}
+
 }  // namespace
 
 char* WriteIntegerText(char* out, std::int64_t value) {
@@ -160,33 +184,17 @@ std::string NumberText(double value) {
 
 char* WriteMetresText(char* out, double metres) {
   if (!(std::fabs(metres) < 1e15)) return WriteNumberText(out, metres);
-  // Tenths of a millimetre as an integer, unless the value lies so near a
-  // half that the product's rounding could decide it: then the exact
-  // conversion, which is slower.
-  const double scaled = metres * 1e4;
-  const double rounded = std::nearbyint(scaled);
-  char* end = nullptr;
-  if (std::fabs(scaled) < 1e14 && std::fabs(std::fabs(scaled - rounded) - 0.5) > 1e-3) {
-    auto tenths = static_cast<std::int64_t>(rounded);
-    char digits[24];
-    char* const digitsEnd = digits + sizeof digits;
-    char* first = DigitsBefore(digitsEnd, static_cast<std::uint64_t>(tenths < 0 ? -tenths : tenths));
-    while (digitsEnd - first < 5) *--first = '0';  // at least "0.0000"
-    end = out;
-    if (tenths < 0) *end++ = '-';
-    const int whole = static_cast<int>(digitsEnd - first) - 4;
-    end = Copy(end, first, whole);
-    *end++ = '.';
-    end = Copy(end, first + whole, 4);
-    return end;
-  }
-  end = std::to_chars(out, out + kNumberTextMax, metres, std::chars_format::fixed, 4).ptr;
+  const std::uint64_t tenths = TenthsOfMillimetre(std::fabs(metres));
+  char digits[24];
+  char* const digitsEnd = digits + sizeof digits;
+  char* first = DigitsBefore(digitsEnd, tenths);
+  while (digitsEnd - first < 5) *--first = '0';  // at least "0.0000"
   // A value that rounds to zero loses its sign.
-  if (*out == '-' && end - out == 7 && std::memcmp(out + 1, "0.0000", 6) == 0) {
-    std::memmove(out, out + 1, 6);
-    return end - 1;
-  }
-  return end;
+  if (metres < 0 && tenths != 0) *out++ = '-';
+  const int whole = static_cast<int>(digitsEnd - first) - 4;
+  out = Copy(out, first, whole);
+  *out++ = '.';
+  return Copy(out, first + whole, 4);
 }
 
 }  // namespace Levelview
