@@ -57,11 +57,11 @@ HeightCase PairedCase(const std::string& order) {
   for (char kind : order) {
     if (kind == 'B') {
       ++backs;
-      c.run.sights.push_back({line, "A", "BS" + std::to_string(backs), backs == 1 ? 1.1000 : 1.1004, 20.0});
+      c.run.sights.push_back({line, "A", backs == 1 ? "BS1" : "BS2", backs == 1 ? 1.1000 : 1.1004, 20.0});
       c.heights.push_back(10.0000);
     } else if (kind == 'F') {
       ++fores;
-      c.run.sights.push_back({line, "B", "FS" + std::to_string(fores), fores == 1 ? 0.5000 : 0.5006, 20.0});
+      c.run.sights.push_back({line, "B", fores == 1 ? "FS1" : "FS2", fores == 1 ? 0.5000 : 0.5006, 20.0});
       c.heights.push_back(10.5999);
     } else {
       c.run.sights.push_back({line, "P", "IS", 0.9002, 8.0});
@@ -79,17 +79,18 @@ std::vector<HeightCase> HeightCases() {
   //     P1 = 51.2345 - 2.1000 = 49.1345, B = 51.2345 - 0.8765 = 50.3580
   //   set-up 2: collimation 50.3580 + 1.5000 = 51.8580
   //     R (fixed) = 51.8580 - 0.3333 = 51.5247, C = 51.8580 - 2.0101 = 49.8479
+  const RunInput withIntermediates{3,
+                                   "A",
+                                   50.0,
+                                   false,
+                                   {{5, "A", "BS", 1.2345, 30.0},
+                                    {6, "P1", "IS", 2.1000, 12.0},
+                                    {7, "B", "FS", 0.8765, 29.0},
+                                    {8, "B", "BS", 1.5000, 25.0},
+                                    {9, "R", "  FIX  ", 0.3333, 10.0},
+                                    {10, "C", "FS", 2.0101, 26.0}}};
   cases.push_back({"single with intermediates",
-                   {3,
-                    "A",
-                    50.0,
-                    false,
-                    {{5, "A", "BS", 1.2345, 30.0},
-                     {6, "P1", "IS", 2.1000, 12.0},
-                     {7, "B", "FS", 0.8765, 29.0},
-                     {8, "B", "BS", 1.5000, 25.0},
-                     {9, "R", "  FIX  ", 0.3333, 10.0},
-                     {10, "C", "FS", 2.0101, 26.0}}},
+                   withIntermediates,
                    {50.0000, 49.1345, 50.3580, 50.3580, 51.5247, 49.8479},
                    Procedure::kSingle,
                    2,
@@ -117,19 +118,12 @@ std::vector<HeightCase> HeightCases() {
     cases.push_back(c);
   }
   // No start height: from 0. B = 0 + 1.5000 - 1.2000 = 0.3000.
-  cases.push_back({"no start height",
-                   {3, "A", std::nullopt, false, {{5, "A", "BS", 1.5000, 10.0}, {6, "B", "FS", 1.2000, 10.0}}},
-                   {0.0000, 0.3000},
-                   Procedure::kSingle,
-                   1,
-                   std::nullopt});
+  const RunInput noStartHeight{
+      3, "A", std::nullopt, false, {{5, "A", "BS", 1.5000, 10.0}, {6, "B", "FS", 1.2000, 10.0}}};
+  cases.push_back({"no start height", noStartHeight, {0.0000, 0.3000}, Procedure::kSingle, 1, std::nullopt});
   // No run start at all: the first back sight's point starts the run at 0.
-  cases.push_back({"no run start",
-                   {0, "", std::nullopt, false, {{1, "X", "BS", 0.5000, 10.0}, {2, "Y", "FS", 1.7500, 10.0}}},
-                   {0.0000, -1.2500},
-                   Procedure::kSingle,
-                   1,
-                   std::nullopt});
+  const RunInput noRunStart{0, "", std::nullopt, false, {{1, "X", "BS", 0.5000, 10.0}, {2, "Y", "FS", 1.7500, 10.0}}};
+  cases.push_back({"no run start", noRunStart, {0.0000, -1.2500}, Procedure::kSingle, 1, std::nullopt});
   return cases;
 }
 
@@ -186,7 +180,7 @@ TEST(Reduction, LabelsDecideTheProcedureAgainstTheFlag) {
       const bool back = label[0] == 'B';
       // Paired set-ups go A to B; the single one after them B to C.
       const bool single = label.size() == 2;
-      std::string name = back ? (single && backs >= 2 ? "B" : "A") : (single && backs >= 2 ? "C" : "B");
+      const char* name = back ? (single && backs >= 2 ? "B" : "A") : (single && backs >= 2 ? "C" : "B");
       if (back) ++backs;
       run.sights.push_back({line++, name, label, 1.0, 10.0});
       where += label + " ";
@@ -336,7 +330,8 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
 // Sums: back 1.0000 + 1.2000 = 2.2000, fore 1.5000 + 0.6990 = 2.1990, difference 0.0010 = 20.0010 - 20.0000.
 // Length 40 + 38 + 35 + 37 = 150 m = 0.150 km; sqrt(0.150) = 0.38730.
 // Imbalances +2 m and -2 m, accumulated +2 m and 0 m.
-RunInput TwoSetupRun(const std::string& end) {
+// The input views `end`, which must outlive it.
+RunInput TwoSetupRun(std::string_view end) {
   return {1,
           "A",
           20.0,

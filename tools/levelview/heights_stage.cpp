@@ -81,7 +81,7 @@ void HeightStage::Reduce() {
   // The input keeps the room of its sights from run to run.
   RunInput& input = report_.input;
   input.startLine = 0;
-  input.startName.clear();
+  input.startName = {};
   input.startHeight.reset();
   input.pairedFlag = pairedFlag_;
   input.sights.resize(0);

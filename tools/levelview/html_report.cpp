@@ -87,8 +87,9 @@ std::string Summary(const ReportRun& run) {
                  std::string(run.input.pairedFlag ? "on" : "off") + "; the labels decide</span>";
   }
   html += Row("Procedure", procedure);
-  const std::string start = run.input.startName.empty() && !reduction.setups.empty() ? reduction.setups.front().backName
-                                                                                     : run.input.startName;
+  const std::string_view start = run.input.startName.empty() && !reduction.setups.empty()
+                                     ? reduction.setups.front().backName
+                                     : run.input.startName;
   html += Row("Start", reduction.startHeightAssumed
                            ? HtmlEscaped(start) + ": no height given, reduced from " + MetresText(0) + " m"
                            : HtmlEscaped(start) + " at " + MetresText(reduction.startHeight) + " m");

@@ -164,7 +164,7 @@ void AppendBool(OutputBuffer& out, const std::optional<bool>& value) {
 
 void AppendCount(OutputBuffer& out, std::size_t count) { out.AppendInteger(static_cast<std::int64_t>(count)); }
 
-void AppendText(OutputBuffer& out, const std::string& utf8, bool present) {
+void AppendText(OutputBuffer& out, std::string_view utf8, bool present) {
   if (present) {
     AppendString(out, utf8);
   } else {

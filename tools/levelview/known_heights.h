@@ -4,6 +4,7 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_KNOWN_HEIGHTS_H
 #define TOLVAREN_TOOLS_LEVELVIEW_KNOWN_HEIGHTS_H
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ struct KnownHeight {
 };
 
 // By point name as it appears in the level file (trailing spaces trimmed).
-using KnownHeights = std::map<std::string, KnownHeight>;
+using KnownHeights = std::map<std::string, KnownHeight, std::less<>>;  // found by string_view too
 
 // A decimal number with a point as decimal mark ("101.9480", "-3", "+0.5"),
 // nothing around it; none for anything else, infinities and NaN included.

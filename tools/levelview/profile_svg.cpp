@@ -138,7 +138,8 @@ std::vector<ProfilePoint> ProfilePoints(const RunInput& run, const RunReduction&
       return point.name == run.sights[i].name && point.along == *result.alongRun;
     });
     if (seen) continue;
-    points.push_back({run.sights[i].name, *result.alongRun, *result.height, result.role, result.changePoint});
+    points.push_back(
+        {std::string(run.sights[i].name), *result.alongRun, *result.height, result.role, result.changePoint});
   }
   std::stable_sort(points.begin(), points.end(),
                    [](const ProfilePoint& a, const ProfilePoint& b) { return a.along < b.along; });

@@ -101,7 +101,7 @@ class Grouper {
     switch (label.role) {
       case Role::kOther:
         if (TrimSpaces(sight.label).empty()) {
-          Warn(sight.line, "sight on " + sight.name + " has no label: no height");
+          Warn(sight.line, "sight on " + std::string(sight.name) + " has no label: no height");
         } else {
           Warn(sight.line, "label '" + std::string(TrimSpaces(sight.label)) +
                                "' is not a back, fore, intermediate or fixed sight: no height");
@@ -109,10 +109,12 @@ class Grouper {
         return;
       case Role::kIntermediate:
         if (!open_) {
-          Warn(sight.line, "intermediate sight on " + sight.name + " with no back sight before it: no height");
+          Warn(sight.line,
+               "intermediate sight on " + std::string(sight.name) + " with no back sight before it: no height");
           return;
         }
-        if (!sight.reading) Warn(sight.line, "intermediate sight on " + sight.name + " has no reading: no height");
+        if (!sight.reading)
+          Warn(sight.line, "intermediate sight on " + std::string(sight.name) + " has no reading: no height");
         open_->last = index;
         return;
       case Role::kBack:
@@ -122,7 +124,7 @@ class Grouper {
     const bool back = label.role == Role::kBack;
     if (!open_) {
       if (!back && label.number == 0) {
-        Warn(sight.line, "fore sight on " + sight.name + " with no back sight before it: no height");
+        Warn(sight.line, "fore sight on " + std::string(sight.name) + " with no back sight before it: no height");
         return;
       }
       drafts_.emplace_back();
@@ -136,16 +138,17 @@ class Grouper {
     std::size_t& count = back ? draft.backs : draft.fores;
     std::size_t* const same = back ? draft.back : draft.fore;
     if (count > 0 && Sight(same[0]).name != sight.name) {
-      Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + ", but the set-up's " +
-                             (back ? "back" : "fore") + " point is " + Sight(same[0]).name);
+      Misfit(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) + ", but the set-up's " +
+                             (back ? "back" : "fore") + " point is " + std::string(Sight(same[0]).name));
     }
     if (count < 2) same[count] = index;
     ++count;
     draft.last = index;
     draft.order += back ? 'B' : 'F';
-    if (!sight.reading) Misfit(sight.line, std::string(RoleName(label.role)) + " on " + sight.name + " has no reading");
+    if (!sight.reading)
+      Misfit(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading");
     if (!sight.distance) {
-      Warn(sight.line, std::string(RoleName(label.role)) + " on " + sight.name +
+      Warn(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) +
                            " has no distance: the set-up's distances are unknown");
     }
     if (draft.paired) {
@@ -316,7 +319,7 @@ RunReduction ReduceRun(const RunInput& run) {
   const std::vector<SetupDraft> drafts = Grouper(run, result).Group();
 
   // The chain of heights: the point the next set-up starts from.
-  std::string chainName = run.startName;
+  std::string_view chainName = run.startName;
   std::optional<double> chainHeight = result.startHeight;
   std::optional<double> along = 0.0;
   bool anyPaired = false;
@@ -328,9 +331,9 @@ RunReduction ReduceRun(const RunInput& run) {
     (draft.paired ? anyPaired : anySingle) = true;
     SetupResult setup = Measure(run, draft, result);
     if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
-      result.warnings.push_back({run.sights[draft.back[0]].line, "back sight on " + setup.backName +
-                                                                     ", but the run's last point is " + chainName +
-                                                                     ": no heights from here on"});
+      result.warnings.push_back({run.sights[draft.back[0]].line,
+                                 "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
+                                     std::string(chainName) + ": no heights from here on"});
       chainHeight.reset();
     }
     if (draft.fits && chainHeight) {

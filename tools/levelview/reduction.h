@@ -22,15 +22,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Levelview {
 
-// One sight as the file gives it.
+// One sight as the file gives it. Its texts are views into the caller's
+// records, which must outlive the input and the reduction made of it.
 struct SightInput {
   std::int32_t line = 0;           // file line, first line 1
-  std::string name;                // point name, trailing spaces trimmed
-  std::string label;               // label text as in the file (spaces around it are ignored)
+  std::string_view name;           // point name, trailing spaces trimmed
+  std::string_view label;          // label text as in the file (spaces around it are ignored)
   std::optional<double> reading;   // value A, metres
   std::optional<double> distance;  // value B, metres
 };
@@ -38,7 +40,7 @@ struct SightInput {
 // One run: its starting point and its sights in file order.
 struct RunInput {
   std::int32_t startLine = 0;         // line of the run start (0: none)
-  std::string startName;              // empty: the first back sight's point starts the run
+  std::string_view startName;         // empty: the first back sight's point starts the run
   std::optional<double> startHeight;  // none: the run is reduced from 0
   bool pairedFlag = false;            // the plug-in's paired-procedure flag for the run
   std::vector<SightInput> sights;
@@ -66,10 +68,10 @@ struct SightResult {
 struct SetupResult {
   std::int32_t firstLine = 0;
   std::int32_t lastLine = 0;
-  bool paired = false;   // numbered labels
-  bool reduced = false;  // heights computed (false after a warning or a broken chain)
-  std::string backName;
-  std::string foreName;
+  bool paired = false;        // numbered labels
+  bool reduced = false;       // heights computed (false after a warning or a broken chain)
+  std::string_view backName;  // views into the RunInput's texts
+  std::string_view foreName;
   // Means of the back and fore readings and distances; none where a reading
   // or distance is missing or the set-up does not fit.
   std::optional<double> meanBack;

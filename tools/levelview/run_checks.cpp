@@ -41,7 +41,7 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
   if (!reduction.complete) return checks;
 
   const SetupResult& last = reduction.setups.back();
-  checks.closingPoint = last.foreName;
+  checks.closingPoint = std::string(last.foreName);
   checks.closingHeight = last.foreHeight;
   checks.heightChange = *last.foreHeight - reduction.startHeight;
   if (distancesKnown) checks.distance = distance;
