@@ -125,6 +125,38 @@ TEST(LevelviewNumberText, MetresRoundAsToCharsDoes) {
   }
 }
 
+TEST(LevelviewNumberText, FixedTextAsToCharsWritesIt) {
+  const auto fixed = [](double value, int decimals) {
+    char text[Levelview::kNumberTextMax];
+    char* end = Levelview::WriteFixedText(text, value, decimals);
+    return end == nullptr ? std::string("(null)") : std::string(text, end);
+  };
+  const auto toChars = [](double value, int decimals) {
+    char text[400];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
+  };
+  SeededRandom random(12);
+  for (int decimals = 0; decimals <= Levelview::kFixedMostDecimals; ++decimals) {
+    // Ties of every number of decimals (0.5, 0.25, 0.125, 0.0625, 0.03125),
+    // signed zeros and values from their bits, both signs.
+    for (const double value : {0.5, 1.5, 2.5, -2.5, 0.25, 0.75, 0.125, 0.0625, 0.03125, 0.0, -0.0, -0.004}) {
+      EXPECT_EQ(fixed(value, decimals), toChars(value, decimals)) << value << " with " << decimals;
+    }
+    for (int i = 0; i < 100000; ++i) {
+      std::uint64_t bits = random.Next() % 0x4310000000000000u | (random.Next() & 0x8000000000000000u);
+      // Every other one between 2^-17 and 2^15, where level values lie.
+      if (i % 2 == 0) bits = (bits & 0x8000000000000000u) | (0x3EE0000000000000u + random.Next() % 0x0200000000000000u);
+      double value = 0;
+      std::memcpy(&value, &bits, sizeof value);
+      if (!(std::fabs(value) < Levelview::kFixedLimit)) continue;
+      ASSERT_EQ(fixed(value, decimals), toChars(value, decimals)) << bits << " with " << decimals;
+    }
+  }
+  for (const auto& [value, decimals] : {std::pair{1e15, 2}, {HUGE_VAL, 2}, {std::nan(""), 2}, {1.0, 5}, {1.0, -1}}) {
+    EXPECT_EQ(fixed(value, decimals), "(null)") << value << " with " << decimals;
+  }
+}
+
 TEST(LevelviewNumberText, Integers) {
   char text[24];
   for (const std::int64_t value : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{100},

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "tools/levelview/number_text.h"
+
 namespace Levelview {
 namespace {
 
@@ -16,6 +18,7 @@ std::string FixedText(double value, int decimals) {
 
 std::string DecimalText(double value, int decimals) {
   char text[400];
+  if (char* end = WriteFixedText(text, value, decimals)) return std::string(text, end);
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc()) return "?";
   return std::string(text, result.ptr);

@@ -130,21 +130,24 @@ char* WriteShortDecimal(char* out, double value) {
   return Copy(out, exponentFirst, static_cast<int>(exponentText + sizeof exponentText - exponentFirst));
 }
 
-// |value| * 10^4 rounded to the nearest integer, a tie to the even one, as
-// the fixed form of to_chars rounds: from the double's exact binary value,
-// so no product is rounded on the way. `magnitude` is finite, not negative
-// and below 1e15, so the result fits.
-std::uint64_t TenthsOfMillimetre(double magnitude) {
+constexpr std::uint64_t kPowersOfFive[] = {1, 5, 25, 125, 625};
+
+// magnitude * 10^decimals rounded to the nearest integer, a tie to the even
+// one, as the fixed form of to_chars rounds: from the double's exact binary
+// value, so no product is rounded on the way. `magnitude` is finite, not
+// negative and below kFixedLimit; `decimals` is 0 to kFixedMostDecimals, so
+// the result fits.
+std::uint64_t ScaledToNearest(double magnitude, int decimals) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const auto biased = static_cast<int>(bits >> 52);
   if (biased == 0) return 0;  // zero or below 2^-1022: rounds to zero
-  // magnitude = mantissa * 2^exponent, and 10^4 = 625 * 2^4, so
-  // magnitude * 10^4 = mantissa * 625 * 2^(exponent + 4) exactly; the
-  // product stays below 2^63.
+  // magnitude = mantissa * 2^exponent and 10^d = 5^d * 2^d, so
+  // magnitude * 10^d = mantissa * 5^d * 2^(exponent + d) exactly; with d
+  // at most 4 the product stays below 2^63.
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
-  const std::uint64_t scaled = mantissa * 625;
-  const int shift = -(biased - 1075 + 4);  // below 1e15 (< 2^50), at least -1
+  const std::uint64_t scaled = mantissa * kPowersOfFive[decimals];
+  const int shift = -(biased - 1075 + decimals);  // below 1e15 (< 2^50): at least -1
   if (shift <= 0) return scaled << -shift;
   if (shift >= 64) return 0;  // below a half
   std::uint64_t whole = scaled >> shift;
@@ -152,6 +155,22 @@ std::uint64_t TenthsOfMillimetre(double magnitude) {
   const std::uint64_t half = std::uint64_t{1} << (shift - 1);
   if (rest > half || (rest == half && (whole & 1) != 0)) ++whole;
   return whole;
+}
+
+// Writes `scaled` / 10^decimals with all its decimals ("0.0013" for 13 and
+// 4), after a minus sign if `negative`.
+char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) {
+  char digits[24];
+  char* const digitsEnd = digits + sizeof digits;
+  char* first = scaled <= UINT32_MAX ? DigitsBefore(digitsEnd, static_cast<std::uint32_t>(scaled))
+                                     : DigitsBefore(digitsEnd, scaled);
+  while (digitsEnd - first <= decimals) *--first = '0';  // at least one whole digit
+  if (negative) *out++ = '-';
+  const int whole = static_cast<int>(digitsEnd - first) - decimals;
+  out = Copy(out, first, whole);
+  if (decimals == 0) return out;
+  *out++ = '.';
+  return Copy(out, first + whole, decimals);
 }
 
 }  // namespace
@@ -182,19 +201,16 @@ std::string NumberText(double value) {
   return std::string(text, WriteNumberText(text, value));
 }
 
+char* WriteFixedText(char* out, double value, int decimals) {
+  if (decimals < 0 || decimals > kFixedMostDecimals || !(std::fabs(value) < kFixedLimit)) return nullptr;
+  return WriteScaled(out, ScaledToNearest(std::fabs(value), decimals), decimals, std::signbit(value));
+}
+
 char* WriteMetresText(char* out, double metres) {
-  if (!(std::fabs(metres) < 1e15)) return WriteNumberText(out, metres);
-  const std::uint64_t tenths = TenthsOfMillimetre(std::fabs(metres));
-  char digits[24];
-  char* const digitsEnd = digits + sizeof digits;
-  char* first = DigitsBefore(digitsEnd, tenths);
-  while (digitsEnd - first < 5) *--first = '0';  // at least "0.0000"
+  if (!(std::fabs(metres) < kFixedLimit)) return WriteNumberText(out, metres);
+  const std::uint64_t tenths = ScaledToNearest(std::fabs(metres), 4);
   // A value that rounds to zero loses its sign.
-  if (metres < 0 && tenths != 0) *out++ = '-';
-  const int whole = static_cast<int>(digitsEnd - first) - 4;
-  out = Copy(out, first, whole);
-  *out++ = '.';
-  return Copy(out, first + whole, 4);
+  return WriteScaled(out, tenths, 4, metres < 0 && tenths != 0);
 }
 
 }  // namespace Levelview

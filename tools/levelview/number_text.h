@@ -24,6 +24,18 @@ char* WriteIntegerText(char* out, std::int64_t value);
 // The same as a string.
 std::string NumberText(double value);
 
+// What WriteFixedText takes: values below 1e15, up to four decimals.
+constexpr double kFixedLimit = 1e15;
+constexpr int kFixedMostDecimals = 4;
+
+// Writes `value` with `decimals` digits after the point, as the fixed form
+// of to_chars writes it ("2.50", "-0.00"): rounded to the nearest, a tie
+// to the even digit. Returns the end; `out` has room for kNumberTextMax
+// characters. Returns null, writing nothing, for a value that is not a
+// finite number below kFixedLimit or decimals outside 0 to
+// kFixedMostDecimals.
+char* WriteFixedText(char* out, double value, int decimals);
+
 // Writes metres as a surveyor reads them, with four decimals ("102.6873",
 // "-0.0013"; "0.0000" for a value that rounds to zero); values of 1e15 or
 // more and those that are not finite numbers as WriteNumberText writes
