@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/seeded_random.h"
 
@@ -159,8 +160,12 @@ TEST(LevelviewNumberText, FixedTextAsToCharsWritesIt) {
 
 TEST(LevelviewNumberText, Integers) {
   char text[24];
-  for (const std::int64_t value : {std::int64_t{0}, std::int64_t{7}, std::int64_t{-7}, std::int64_t{100},
-                                   std::int64_t{2147483647}, std::int64_t{-2147483648}, INT64_MIN, INT64_MAX}) {
+  std::vector<std::int64_t> values = {0, 7, -7, 2147483647, -2147483648, 4294967295, 4294967296, INT64_MIN, INT64_MAX};
+  // Each side of every power of ten, where the number of digits changes.
+  for (std::int64_t power = 10; power <= 1000000000000000000; power *= 10) {
+    values.insert(values.end(), {power - 1, power, -power, -(power - 1)});
+  }
+  for (const std::int64_t value : values) {
     EXPECT_EQ(std::string(text, Levelview::WriteIntegerText(text, value)), std::to_string(value));
   }
 }
