@@ -246,15 +246,36 @@ void TableWriter::Measure(const Row& row) {
   }
 }
 
-// The row as one line; headings are flush right over numbers. The line is
-// filled with spaces first, then each text is put in its place.
+namespace {
+
+// The row's pieces are written one after the other, each with one 16-byte
+// store where it fits: what such a store puts past the piece is written
+// over by the next piece, or lies past the line's end.
+constexpr std::size_t kStore = 16;
+
+char* PutSpaces(char* at, std::size_t count) {
+  std::memset(at, ' ', count <= kStore ? kStore : count);
+  return at + count;
+}
+
+// `text` has room for a store, whatever its size.
+char* PutText(char* at, const char* text, std::size_t size) {
+  std::memcpy(at, text, size <= kStore ? kStore : size);
+  return at + size;
+}
+
+}  // namespace
+
+// The row as one line; headings are flush right over numbers. Spaces after
+// the last text are left out.
 void TableWriter::WriteRow(const Row& row, bool heading) {
-  std::size_t most = 2;
+  static_assert(Cell::kRoom >= kStore, "PutText reads a whole store from a cell");
+  std::size_t most = 2 + kStore;
   for (std::size_t c = 0; c < kColumns; ++c) most += widths_[c] + row.cells[c].size + 3;
   char* const start = out_.Reserve(most);
-  std::memset(start, ' ', most);
-  char* at = start + 1;
-  char* lastText = start;  // the end of the last cell's text: spaces after it go
+  char* at = start;
+  char* lastText = start;  // the end of the last cell's text
+  std::size_t spaces = 1;  // spaces due before the next text
   for (std::size_t c = 0; c < kColumns; ++c) {
     const Align align = heading && kColumnList[c].align == Align::kDecimalPoint ? Align::kRight : kColumnList[c].align;
     const Cell& cell = row.cells[c];
@@ -266,12 +287,14 @@ void TableWriter::WriteRow(const Row& row, bool heading) {
       after = numberWidths_[c].fraction - std::min<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
     }
     const std::size_t pad = widths_[c] - std::min(widths_[c], before + cell.width + after);
-    at += 1;  // the space between columns
-    if (align != Align::kLeft) at += pad + before;
-    std::memcpy(at, cell.text, cell.size);  // NOLINT(bugprone-not-null-terminated-result): a line, not a C string
-    at += cell.size;
-    if (cell.size > 0) lastText = at;
-    at += after + (align == Align::kLeft ? pad : 0) + 1;
+    spaces += 1;  // the space between columns
+    if (align != Align::kLeft) spaces += pad + before;
+    if (cell.size > 0) {
+      at = PutText(PutSpaces(at, spaces), cell.text, cell.size);
+      lastText = at;
+      spaces = 0;
+    }
+    spaces += after + (align == Align::kLeft ? pad : 0) + 1;
   }
   *lastText++ = '\n';
   out_.Commit(lastText);
