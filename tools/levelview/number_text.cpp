@@ -39,24 +39,6 @@ char* DigitsBefore(char* end, Unsigned value) {
   return end;
 }
 
-// How many decimal digits `value` has (1 for 0).
-int DigitCount(std::uint64_t value) {
-  int count = 1;
-  for (std::uint64_t power = 10; count < 20 && value >= power; power *= 10) ++count;
-  return count;
-}
-
-// Writes the decimal digits of `value` at `out`; returns their end.
-char* WriteDigits(char* out, std::uint64_t value) {
-  char* const end = out + DigitCount(value);
-  if (value <= UINT32_MAX) {
-    DigitsBefore(end, static_cast<std::uint32_t>(value));
-  } else {
-    DigitsBefore(end, value);
-  }
-  return end;
-}
-
 char* Copy(char* out, const char* from, int count) {
   for (int i = 0; i < count; ++i) *out++ = from[i];
   return out;
@@ -199,7 +181,10 @@ char* WriteIntegerText(char* out, std::int64_t value) {
     *out++ = '-';
     magnitude = 0 - magnitude;
   }
-  return WriteDigits(out, magnitude);
+  char text[24];
+  const char* first = magnitude <= UINT32_MAX ? DigitsBefore(text + sizeof text, static_cast<std::uint32_t>(magnitude))
+                                              : DigitsBefore(text + sizeof text, magnitude);
+  return Copy(out, first, static_cast<int>(text + sizeof text - first));
 }
 
 char* WriteNumberText(char* out, double value) {

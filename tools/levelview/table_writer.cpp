@@ -254,13 +254,21 @@ namespace {
 constexpr std::size_t kStore = 16;
 
 char* PutSpaces(char* at, std::size_t count) {
-  std::memset(at, ' ', count <= kStore ? kStore : count);
+  if (count <= kStore) {
+    std::memset(at, ' ', kStore);  // one store, not a call
+  } else {
+    std::memset(at, ' ', count);
+  }
   return at + count;
 }
 
 // `text` has room for a store, whatever its size.
 char* PutText(char* at, const char* text, std::size_t size) {
-  std::memcpy(at, text, size <= kStore ? kStore : size);
+  if (size <= kStore) {
+    std::memcpy(at, text, kStore);
+  } else {
+    std::memcpy(at, text, size);
+  }
   return at + size;
 }
 
