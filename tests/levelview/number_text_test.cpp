@@ -162,7 +162,9 @@ TEST(LevelviewNumberText, Integers) {
   char text[24];
   std::vector<std::int64_t> values = {0, 7, -7, 2147483647, -2147483648, 4294967295, 4294967296, INT64_MIN, INT64_MAX};
   // Each side of every power of ten, where the number of digits changes.
-  for (std::int64_t power = 10; power <= 1000000000000000000; power *= 10) {
+  std::int64_t power = 1;
+  for (int digits = 1; digits <= 18; ++digits) {
+    power *= 10;
     values.insert(values.end(), {power - 1, power, -power, -(power - 1)});
   }
   for (const std::int64_t value : values) {
