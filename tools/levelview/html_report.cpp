@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "tools/levelview/html_escape.h"
 #include "tools/levelview/measure_text.h"
@@ -58,6 +59,18 @@ std::string SignedMillimetres(double metres) {
 
 std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
 std::string NumberCell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
+// The same, appended to the page: rows of the long tables are built this
+// way, without a string for each piece.
+void AppendCell(std::string& html, std::string_view text) {
+  html += "<td>";
+  html += text;
+  html += "</td>";
+}
+void AppendNumberCell(std::string& html, std::string_view text) {
+  html += "<td class=\"n\">";
+  html += text;
+  html += "</td>";
+}
 std::string Row(const std::string& heading, const std::string& value) {
   return "<tr><th>" + heading + "</th><td>" + value + "</td></tr>";
 }
@@ -141,10 +154,15 @@ std::string Heights(const ReportRun& run) {
   for (std::size_t i = 0; i < run.input.sights.size(); ++i) {
     const SightInput& sight = run.input.sights[i];
     const SightResult& result = run.reduction.sights[i];
-    html += "<tr>" + NumberCell(std::to_string(sight.line)) + Cell(HtmlEscaped(sight.name)) +
-            Cell(HtmlEscaped(sight.label)) + NumberCell(Metres(sight.reading)) + NumberCell(Metres(sight.distance)) +
-            NumberCell(Metres(result.height)) + NumberCell(result.setup ? std::to_string(*result.setup + 1) : "") +
-            "</tr>";
+    html += "<tr>";
+    AppendNumberCell(html, std::to_string(sight.line));
+    AppendCell(html, HtmlEscaped(sight.name));
+    AppendCell(html, HtmlEscaped(sight.label));
+    AppendNumberCell(html, Metres(sight.reading));
+    AppendNumberCell(html, Metres(sight.distance));
+    AppendNumberCell(html, Metres(result.height));
+    AppendNumberCell(html, result.setup ? std::to_string(*result.setup + 1) : "");
+    html += "</tr>";
   }
   return html + "</tbody></table>";
 }
@@ -158,14 +176,16 @@ std::string Setups(const ReportRun& run) {
     const SetupResult& setup = run.reduction.setups[s];
     const SetupCheck check = s < run.checks.setupChecks.size() ? run.checks.setupChecks[s] : SetupCheck{};
     html += check.imbalanceExceeded ? "<tr class=\"flagged\">" : "<tr>";
-    html += NumberCell(std::to_string(s + 1)) +
-            NumberCell(std::to_string(setup.firstLine) + "–" + std::to_string(setup.lastLine)) +
-            Cell(HtmlEscaped(setup.backName) + " → " + HtmlEscaped(setup.foreName)) +
-            NumberCell(Metres(setup.meanBack)) + NumberCell(Metres(setup.meanFore)) +
-            NumberCell(Metres(setup.collimation)) + NumberCell(Metres(setup.backDistance)) +
-            NumberCell(Metres(setup.foreDistance)) + NumberCell(Metres(check.imbalance)) +
-            NumberCell(Metres(check.accumulatedImbalance)) +
-            NumberCell(setup.pairSpreadMm ? SignedMillimetres(*setup.pairSpreadMm / 1000.0) : "") + "</tr>";
+    AppendNumberCell(html, std::to_string(s + 1));
+    AppendNumberCell(html, std::to_string(setup.firstLine) + "–" + std::to_string(setup.lastLine));
+    AppendCell(html, HtmlEscaped(setup.backName) + " → " + HtmlEscaped(setup.foreName));
+    for (const std::optional<double>* metres :
+         {&setup.meanBack, &setup.meanFore, &setup.collimation, &setup.backDistance, &setup.foreDistance,
+          &check.imbalance, &check.accumulatedImbalance}) {
+      AppendNumberCell(html, Metres(*metres));
+    }
+    AppendNumberCell(html, setup.pairSpreadMm ? SignedMillimetres(*setup.pairSpreadMm / 1000.0) : "");
+    html += "</tr>";
   }
   return html + "</tbody></table>";
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "tools/levelview/html_escape.h"
 #include "tools/levelview/measure_text.h"
@@ -131,13 +134,15 @@ void Legend(bool known, std::string& svg) {
 
 std::vector<ProfilePoint> ProfilePoints(const RunInput& run, const RunReduction& reduction) {
   std::vector<ProfilePoint> points;
+  // The places taken so far, by name and distance along the run: a run has
+  // thousands of sights, so they are not searched one by one.
+  std::set<std::pair<std::string_view, double>> placed;
   for (std::size_t i = 0; i < run.sights.size(); ++i) {
     const SightResult& result = reduction.sights[i];
     if (!result.height || !result.alongRun) continue;
-    const bool seen = std::any_of(points.begin(), points.end(), [&](const ProfilePoint& point) {
-      return point.name == run.sights[i].name && point.along == *result.alongRun;
-    });
-    if (seen) continue;
+    // A place that is not a number is equal to none.
+    const double along = *result.alongRun;
+    if (!std::isnan(along) && !placed.insert({run.sights[i].name, along}).second) continue;
     points.push_back(
         {std::string(run.sights[i].name), *result.alongRun, *result.height, result.role, result.changePoint});
   }
