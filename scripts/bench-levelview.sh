@@ -5,6 +5,9 @@
 #             time of build/bench/import_once (the import into a sink that
 #             does nothing), out of REPEATS runs each, interleaved (target <= 4)
 #   peak RSS  levelview's peak resident memory (target <= file size + 64 MiB)
+#   cpu       user + system time of one run, both threads; divided by the
+#             cores and the import's time, the ratio no scheduling can beat
+#             on this machine ("floor")
 #
 #   scripts/bench-levelview.sh [MEGABYTES [REPEATS]]   100 MB and 7 repeats by default
 set -euo pipefail
@@ -33,7 +36,7 @@ fastest() { sort -g | head -1; }
 peakFile=$(mktemp)
 trap 'rm -f "$peakFile"' EXIT
 declare -A times
-formats=(table json csv)
+formats=(table json csv html)
 for ((i = 0; i < repeats; i++)); do
   times[import]+="$(seconds build/bench/import_once import "$file") "
   for format in "${formats[@]}"; do
@@ -44,14 +47,13 @@ import=$(echo "${times[import]}" | tr ' ' '\n' | grep . | fastest)
 
 echo "levelview, $(basename "$file") ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB), fastest of $repeats;" \
   "machine load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-8s %9s %7s %14s %10s\n' format seconds ratio "peak RSS MiB" "limit MiB"
-printf '%-8s %9.3f %7s %14s %10s\n' import "$import" 1.00 - -
+cores=$(nproc)
+printf '%-8s %9s %7s %8s %7s %14s %10s\n' format seconds ratio cpu floor "peak RSS MiB" "limit MiB"
+printf '%-8s %9.3f %7s %8s %7s %14s %10s\n' import "$import" 1.00 - - - -
 for format in "${formats[@]}"; do
   best=$(echo "${times[$format]}" | tr ' ' '\n' | grep . | fastest)
-  /usr/bin/time -o "$peakFile" -f %M build/levelview --format "$format" "$file" >/dev/null 2>&1 || true
-  peak=$(tail -1 "$peakFile")
-
-
-  awk -v f="$format" -v t="$best" -v i="$import" -v p="$peak" -v b="$bytes" 'BEGIN {
-    printf "%-8s %9.3f %7.2f %14.1f %10.1f\n", f, t, t / i, p / 1024, b / 1048576 + 64 }'
+  /usr/bin/time -o "$peakFile" -f '%M %U %S' build/levelview --format "$format" "$file" >/dev/null 2>&1 || true
+  read -r peak user system < <(tail -1 "$peakFile")
+  awk -v f="$format" -v t="$best" -v i="$import" -v p="$peak" -v b="$bytes" -v u="$user" -v s="$system" -v n="$cores" 'BEGIN {
+    printf "%-8s %9.3f %7.2f %8.2f %7.2f %14.1f %10.1f\n", f, t, t / i, u + s, (u + s) / n / i, p / 1024, b / 1048576 + 64 }'
 done
