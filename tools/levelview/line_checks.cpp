@@ -4,7 +4,12 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/vector_support.h"
 #include "tools/levelview/number_text.h"
+
+#if defined(TOLVAREN_HAVE_SSE2)
+#include <emmintrin.h>
+#endif
 
 namespace Levelview {
 namespace {
@@ -33,11 +38,21 @@ bool AllSpaces(std::string_view text) {
   return LeadingSpaces(text) == text.size();
 }
 
+std::size_t TrailingSpaces(std::string_view text) {
+  std::size_t at = text.size();
+  while (at >= 8 && EightBytesAt(text.data() + at - 8) == kEightSpaces) at -= 8;
+  // Fewer than eight spaces are left at the end: take four, two and one
+  // where they are there.
+  if (at >= 4 && std::memcmp(text.data() + at - 4, "    ", 4) == 0) at -= 4;
+  if (at >= 2 && text[at - 1] == ' ' && text[at - 2] == ' ') at -= 2;
+  if (at >= 1 && text[at - 1] == ' ') at -= 1;
+  return text.size() - at;
+}
+
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = LeadingSpaces(text);
-  std::size_t end = text.size();
-  while (end > first && text[end - 1] == ' ') --end;
-  return text.substr(first, end - first);
+  if (first == text.size()) return text.substr(first);
+  return text.substr(first, text.size() - first - TrailingSpaces(text));
 }
 
 bool IsBlank(std::string_view text) { return AllSpaces(text); }
@@ -115,6 +130,46 @@ inline bool PlainDecimal(std::string_view field) {
          state == kTrailing;
 }
 
+#if defined(TOLVAREN_HAVE_SSE2)
+// The shape nearly every value field has, checked on 16 bytes at once:
+// spaces, then one run of bytes that is an optional sign followed by digits
+// with at most one decimal mark and at least one digit, then spaces. The
+// automaton accepts every field of this shape; it alone decides the others
+// (exponents, refusals). The field is the first `count` bytes (at most 16)
+// of the 16 bytes at `at`.
+bool HasCommonDecimalShape(const char* at, std::size_t count) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // Bit i of a mask stands for byte i of the field.
+  const auto bitsOf = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
+  const auto equal = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  const unsigned field = (1u << count) - 1;
+  const unsigned nonSpaces = ~bitsOf(equal(' ')) & field;
+  // Bytes of 0x80 and above compare as negative, so never as digits.
+  const unsigned digits = bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                               _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))) &
+                          field;
+  const unsigned marks = bitsOf(_mm_or_si128(equal('.'), equal(','))) & field;
+  const unsigned signs = bitsOf(_mm_or_si128(equal('+'), equal('-'))) & field;
+  if (digits == 0) return false;
+  // The non-spaces are one run when adding their lowest bit clears them all.
+  const unsigned first = nonSpaces & (~nonSpaces + 1);
+  if (((nonSpaces + first) & nonSpaces) != 0) return false;
+  // After a sign in the run's first place, only digits and marks.
+  const unsigned rest = nonSpaces & ~(signs & first);
+  if ((rest & ~(digits | marks)) != 0) return false;
+  // At most one mark: taking away its lowest bit leaves none.
+  return (marks & (marks - 1)) == 0;
+}
+#endif
+
+// Whether the value field (`offset`, `count`) of `line` is a plain decimal.
+inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
+#if defined(TOLVAREN_HAVE_SSE2)
+  if (count <= 16 && line.size() >= offset + 16 && HasCommonDecimalShape(line.data() + offset, count)) return true;
+#endif
+  return PlainDecimal(Field(line, offset, count));
+}
+
 // Record layouts, columns counted from 0 as the plug-in cuts them.
 struct FieldPlace {
   std::size_t offset;
@@ -130,10 +185,9 @@ std::string Columns(const FieldPlace& place) {
   return "(columns " + std::to_string(place.offset + 1) + " to " + std::to_string(place.offset + place.count) + ")";
 }
 
-void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
-                std::vector<std::string>& messages) {
-  const std::string_view field = Field(line, place.offset, place.count);
-  if (PlainDecimal(field)) return;
+// The message about a value field that is not a plain decimal number.
+void AddValueMessage(std::string_view field, const FieldPlace& place, const std::optional<double>& read,
+                     std::vector<std::string>& messages) {
   const std::string readAs = read ? NumberText(*read) : std::string("nothing");
   if (IsBlank(field)) {
     messages.push_back(std::string(place.name) + " " + Columns(place) + " is empty; read as " + readAs);
@@ -141,6 +195,20 @@ void CheckValue(std::string_view line, const FieldPlace& place, const std::optio
     messages.push_back(std::string(place.name) + " " + QuotedField(field) + " " + Columns(place) +
                        " is not a plain decimal number; read as " + readAs);
   }
+}
+
+void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
+                std::vector<std::string>& messages) {
+  if (!PlainDecimalAt(line, place.offset, place.count)) {
+    AddValueMessage(Field(line, place.offset, place.count), place, read, messages);
+  }
+}
+
+// Whether a label without spaces around it is BS, FS, IS or FIX, then
+// nothing, 1 or 2.
+bool IsKnownLabelText(std::string_view text) {
+  if (!text.empty() && (text.back() == '1' || text.back() == '2')) text.remove_suffix(1);
+  return text == "BS" || text == "FS" || text == "IS" || text == "FIX";
 }
 
 }  // namespace
@@ -151,18 +219,14 @@ std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t 
 
 bool IsPlainDecimal(std::string_view field) { return PlainDecimal(field); }
 
-bool IsKnownLabel(std::string_view label) {
-  // BS, FS, IS or FIX, then nothing, 1 or 2, with spaces around.
-  std::string_view text = label.substr(LeadingSpaces(label));
-  if (text.size() >= 3 && text[0] == 'F' && text[1] == 'I' && text[2] == 'X') {
-    text.remove_prefix(3);
-  } else if (text.size() >= 2 && (text[0] == 'B' || text[0] == 'F' || text[0] == 'I') && text[1] == 'S') {
-    text.remove_prefix(2);
-  } else {
-    return false;
-  }
-  if (!text.empty() && (text[0] == '1' || text[0] == '2')) text.remove_prefix(1);
-  return AllSpaces(text);
+bool IsPlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
+  return PlainDecimalAt(line, offset, count);
+}
+
+bool IsKnownLabel(std::string_view label) { return IsKnownLabelText(TrimBlanks(label)); }
+
+std::string_view SightLabel(std::string_view line) {
+  return TrimBlanks(Field(line, kSightLabel.offset, kSightLabel.count));
 }
 
 std::string QuotedField(std::string_view field) {
@@ -184,12 +248,14 @@ std::string QuotedField(std::string_view field) {
   return quoted;
 }
 
-void CheckSightLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
+void CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
   CheckValue(line, kSightValueA, point.valueA, messages);
   CheckValue(line, kSightValueB, point.valueB, messages);
-  const std::string_view label = FieldOf(line, kSightLabel.offset, kSightLabel.count);
-  if (IsKnownLabel(label)) return;
-  if (IsBlank(label)) {
+}
+
+void CheckSightLabel(std::string_view label, std::vector<std::string>& messages) {
+  if (IsKnownLabelText(label)) return;
+  if (label.empty()) {
     messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
   } else {
     messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
