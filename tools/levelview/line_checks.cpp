@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/vector_support.h"
 #include "tools/levelview/number_text.h"
 
-#if defined(TOLVAREN_HAVE_SSE2)
+// levelview is built with GCC or Clang, which name SSE2 so.
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -130,7 +130,7 @@ inline bool PlainDecimal(std::string_view field) {
          state == kTrailing;
 }
 
-#if defined(TOLVAREN_HAVE_SSE2)
+#if defined(__SSE2__)
 // The shape nearly every value field has, checked on 16 bytes at once:
 // spaces, then one run of bytes that is an optional sign followed by digits
 // with at most one decimal mark and at least one digit, then spaces. The
@@ -164,7 +164,7 @@ bool HasCommonDecimalShape(const char* at, std::size_t count) {
 
 // Whether the value field (`offset`, `count`) of `line` is a plain decimal.
 inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
-#if defined(TOLVAREN_HAVE_SSE2)
+#if defined(__SSE2__)
   if (count <= 16 && line.size() >= offset + 16 && HasCommonDecimalShape(line.data() + offset, count)) return true;
 #endif
   return PlainDecimal(Field(line, offset, count));
@@ -185,9 +185,13 @@ std::string Columns(const FieldPlace& place) {
   return "(columns " + std::to_string(place.offset + 1) + " to " + std::to_string(place.offset + place.count) + ")";
 }
 
+// The messages are rare: their functions are kept out of the checks' way,
+// so that the checks take no room for them on the stack.
+
 // The message about a value field that is not a plain decimal number.
-void AddValueMessage(std::string_view field, const FieldPlace& place, const std::optional<double>& read,
-                     std::vector<std::string>& messages) {
+[[gnu::cold, gnu::noinline]] void AddValueMessage(std::string_view field, const FieldPlace& place,
+                                                  const std::optional<double>& read,
+                                                  std::vector<std::string>& messages) {
   const std::string readAs = read ? NumberText(*read) : std::string("nothing");
   if (IsBlank(field)) {
     messages.push_back(std::string(place.name) + " " + Columns(place) + " is empty; read as " + readAs);
@@ -209,6 +213,16 @@ void CheckValue(std::string_view line, const FieldPlace& place, const std::optio
 bool IsKnownLabelText(std::string_view text) {
   if (!text.empty() && (text.back() == '1' || text.back() == '2')) text.remove_suffix(1);
   return text == "BS" || text == "FS" || text == "IS" || text == "FIX";
+}
+
+// The message about a label that gives the sight no kind.
+[[gnu::cold, gnu::noinline]] void AddLabelMessage(std::string_view label, std::vector<std::string>& messages) {
+  if (label.empty()) {
+    messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
+  } else {
+    messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
+                       " is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind");
+  }
 }
 
 }  // namespace
@@ -254,13 +268,7 @@ void CheckSightValues(std::string_view line, const PointRecord& point, std::vect
 }
 
 void CheckSightLabel(std::string_view label, std::vector<std::string>& messages) {
-  if (IsKnownLabelText(label)) return;
-  if (label.empty()) {
-    messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
-  } else {
-    messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
-                       " is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind");
-  }
+  if (!IsKnownLabelText(label)) AddLabelMessage(label, messages);
 }
 
 void CheckRunStartLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {

@@ -65,6 +65,10 @@ void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
     }
     return;
   }
+  ConvertWithIconv(bytes, result);
+}
+
+void TextDecoder::ConvertWithIconv(std::string_view bytes, std::string& result) {
   iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // initial shift state
   result.clear();
   // iconv's interface takes a non-const input pointer but does not write
