@@ -100,6 +100,28 @@ TEST(LevelviewLineChecks, KnownLabels) {
   }
 }
 
+TEST(LevelviewLineChecks, SightLabelsWithoutTheSpacesAroundThem) {
+  // The label field (columns 29 to 44) of lines that go on past it and of
+  // lines that end in it or before it.
+  struct Case {
+    std::string_view line;
+    std::string_view label;
+  };
+  const Case cases[] = {
+      {"63NMT001   1.36840     5.613BS               ", "BS"},
+      {"63NMT001   1.36840     5.613  FIX1          x", "FIX1"},
+      {"63NMT001   1.36840     5.613                 ", ""},
+      {"63NMT001   1.36840     5.613 B S  \xE9         ", "B S  \xE9"},
+      {"63NMT001   1.36840     5.613ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+      {"63NMT001   1.36840     5.613  IS2 ", "IS2"},
+      {"63NMT001   1.36840     5.613      ", ""},
+      {"63NMT001   1.36840     5.613", ""},
+      {"63NMT001   1.36840", ""},
+      {std::string_view("63NMT001   1.36840     5.613\0FS\0             ", 46), std::string_view("\0FS\0", 4)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Levelview::SightLabel(c.line), c.label) << '"' << c.line << '"';
+}
+
 TEST(LevelviewLineChecks, FieldsAreCutAsThePluginCutsThem) {
   struct Case {
     std::string_view line;
