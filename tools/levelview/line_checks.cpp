@@ -214,8 +214,8 @@ std::string Columns(const FieldPlace& place) {
   }
 }
 
-void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
-                std::vector<std::string>& messages) {
+inline void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
+                       std::vector<std::string>& messages) {
   if (!PlainDecimalAt(line, place.offset, place.count)) {
     AddValueMessage(Field(line, place.offset, place.count), place, read, messages);
   }
