@@ -113,13 +113,14 @@ void ImportSink::BeginPoint() {
   point_.line = line;
   // The name keeps its room until SetPointName replaces it.
   nameSent_ = false;
-  point_.block.reset();
-  point_.value.reset();
-  point_.valueA.reset();
-  point_.valueB.reset();
-  point_.kind.reset();
-  point_.backSightLine.reset();
-  point_.foreSightLine.reset();
+  // Emptied by assigning empty optionals: plain stores, no test first.
+  point_.block = {};
+  point_.value = {};
+  point_.valueA = {};
+  point_.valueB = {};
+  point_.kind = {};
+  point_.backSightLine = {};
+  point_.foreSightLine = {};
   // The label keeps its room too: CheckRawLine sets it before the point is sent.
 }
 
