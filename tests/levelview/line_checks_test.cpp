@@ -107,6 +107,7 @@ TEST(LevelviewLineChecks, SightLabelsWithoutTheSpacesAroundThem) {
     std::string_view line;
     std::string_view label;
   };
+  static constexpr char kNulsAround[] = "63NMT001   1.36840     5.613\0FS\0              ";
   const Case cases[] = {
       {"63NMT001   1.36840     5.613BS               ", "BS"},
       {"63NMT001   1.36840     5.613  FIX1          x", "FIX1"},
@@ -117,7 +118,7 @@ TEST(LevelviewLineChecks, SightLabelsWithoutTheSpacesAroundThem) {
       {"63NMT001   1.36840     5.613      ", ""},
       {"63NMT001   1.36840     5.613", ""},
       {"63NMT001   1.36840", ""},
-      {std::string_view("63NMT001   1.36840     5.613\0FS\0             ", 46), std::string_view("\0FS\0", 4)},
+      {std::string_view(kNulsAround, sizeof kNulsAround - 1), std::string_view("\0FS\0", 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(Levelview::SightLabel(c.line), c.label) << '"' << c.line << '"';
 }

@@ -168,7 +168,7 @@ std::string_view TrimBlanks16(const char* at) {
   // Bit i stands for byte i.
   const unsigned nonSpaces =
       ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFFFF;
-  if (nonSpaces == 0) return std::string_view(at, 0);
+  if (nonSpaces == 0) return {};
   const int first = __builtin_ctz(nonSpaces);
   const int last = 31 - __builtin_clz(nonSpaces);
   return std::string_view(at + first, static_cast<std::size_t>(last - first + 1));
