@@ -6,7 +6,8 @@
 
 #include "tools/levelview/number_text.h"
 
-// levelview is built with GCC or Clang, which name SSE2 so.
+// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
+// may be used (always on x86-64).
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,21 +39,11 @@ bool AllSpaces(std::string_view text) {
   return LeadingSpaces(text) == text.size();
 }
 
-std::size_t TrailingSpaces(std::string_view text) {
-  std::size_t at = text.size();
-  while (at >= 8 && EightBytesAt(text.data() + at - 8) == kEightSpaces) at -= 8;
-  // Fewer than eight spaces are left at the end: take four, two and one
-  // where they are there.
-  if (at >= 4 && std::memcmp(text.data() + at - 4, "    ", 4) == 0) at -= 4;
-  if (at >= 2 && text[at - 1] == ' ' && text[at - 2] == ' ') at -= 2;
-  if (at >= 1 && text[at - 1] == ' ') at -= 1;
-  return text.size() - at;
-}
-
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = LeadingSpaces(text);
-  if (first == text.size()) return text.substr(first);
-  return text.substr(first, text.size() - first - TrailingSpaces(text));
+  std::size_t end = text.size();
+  while (end > first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
 
 bool IsBlank(std::string_view text) { return AllSpaces(text); }
