@@ -93,7 +93,7 @@ bool RawLines::Fill() {
   return true;
 }
 
-bool RawLines::NextLine() {
+inline bool RawLines::NextLine() {
   // Most lines lie whole in the buffer and end at their first CR or LF,
   // with LF or CR LF: then they hold no other CR, and one pass finds their
   // end. Any other line takes the general way.
