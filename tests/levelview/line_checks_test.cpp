@@ -12,6 +12,7 @@ namespace {
 using Levelview::FieldOf;
 using Levelview::IsKnownLabel;
 using Levelview::IsPlainDecimal;
+using Levelview::IsPlainDecimalAt;
 
 TEST(LevelviewLineChecks, PlainDecimals) {
   struct Case {
@@ -28,6 +29,67 @@ TEST(LevelviewLineChecks, PlainDecimals) {
   for (const Case& c : cases) EXPECT_EQ(IsPlainDecimal(c.field), c.plain) << '"' << c.field << '"';
 }
 
+// A value field in columns 9 to 18 of a sight line, followed by `after`.
+std::string LineWithValue(std::string_view field, std::string_view after) {
+  return "63NMT001" + std::string(field) + std::string(after);
+}
+
+TEST(LevelviewLineChecks, ValueFieldsInLinesAsTheAutomatonSays) {
+  // Whole fields with room after them in the line take the quick way for
+  // their shape where they have it; a line that ends in or soon after the
+  // field leaves them to the automaton. Both must say what it says.
+  struct Case {
+    std::string_view field;  // 10 bytes
+    bool plain;
+  };
+  const Case cases[] = {
+      {"   2.78380", true},     {"    30.205", true},  {"1.        ", true},
+      {"        .5", true},     {"   +.5    ", true},  {"-0,25     ", true},
+      {"      1e5 ", true},     {"  1.5E-3  ", true},  {"1234567890", true},
+      {"    -     ", false},    {"    .     ", false}, {"   +.     ", false},
+      {"   1 5    ", false},    {"   1.2.3  ", false}, {"   1,5,   ", false},
+      {"  --1     ", false},    {"   1-     ", false}, {"   .-5    ", false},
+      {"          ", false},    {"  1.5m    ", false}, {std::string_view("   \0 1.5  ", 10), false},
+      {"  1.5\xB7    ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field));
+    ASSERT_EQ(c.field.size(), 10u);
+    ASSERT_EQ(IsPlainDecimal(c.field), c.plain);
+    // Bytes after the field that would spoil it if they were part of it.
+    for (std::string_view after : {"x         x", "5.5-e     ", "", "12345"}) {
+      const std::string line = LineWithValue(c.field, after);
+      EXPECT_EQ(IsPlainDecimalAt(line, 8, 10), c.plain) << "followed by \"" << after << '"';
+    }
+  }
+}
+
+TEST(LevelviewLineChecks, ValueFieldsOfEveryShapeAsTheAutomatonSays) {
+  // Every run of up to four of these bytes, at every place in a field of
+  // spaces, then fields cut short by the line's end: the check in the line
+  // and the automaton on the field must agree.
+  const std::string_view alphabet("7-+.,eE x\0\x80\xB7", 12);
+  std::vector<std::string> runs = {""};
+  for (std::size_t length = 1, begin = 0; length <= 4; ++length) {
+    const std::size_t end = runs.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char c : alphabet) runs.push_back(runs[i] + c);
+    }
+    begin = end;
+  }
+  for (const std::string& run : runs) {
+    for (std::size_t place = 0; place + run.size() <= 10; ++place) {
+      std::string field(10, ' ');
+      field.replace(place, run.size(), run);
+      for (std::size_t lineEnd = 8; lineEnd <= 8 + 10 + 8; lineEnd += 3) {
+        const std::string line = LineWithValue(field, "-1.5e2    ").substr(0, lineEnd);
+        const bool expected = IsPlainDecimal(FieldOf(line, 8, 10));
+        ASSERT_EQ(IsPlainDecimalAt(line, 8, 10), expected) << '"' << line << '"';
+      }
+    }
+  }
+}
+
 TEST(LevelviewLineChecks, KnownLabels) {
   for (const char* label :
        {"BS", "BS1", "BS2", "FS", "FS1", "FS2", "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2", "  FS1           "}) {
@@ -36,6 +98,29 @@ TEST(LevelviewLineChecks, KnownLabels) {
   for (const char* label : {"", "  ", "bs", "BS3", "B S", "CHK", "\tBS", "FIX12"}) {
     EXPECT_FALSE(IsKnownLabel(label)) << label;
   }
+}
+
+TEST(LevelviewLineChecks, SightLabelsWithoutTheSpacesAroundThem) {
+  // The label field (columns 29 to 44) of lines that go on past it and of
+  // lines that end in it or before it.
+  struct Case {
+    std::string_view line;
+    std::string_view label;
+  };
+  static constexpr char kNulsAround[] = "63NMT001   1.36840     5.613\0FS\0              ";
+  const Case cases[] = {
+      {"63NMT001   1.36840     5.613BS               ", "BS"},
+      {"63NMT001   1.36840     5.613  FIX1          x", "FIX1"},
+      {"63NMT001   1.36840     5.613                 ", ""},
+      {"63NMT001   1.36840     5.613 B S  \xE9         ", "B S  \xE9"},
+      {"63NMT001   1.36840     5.613ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+      {"63NMT001   1.36840     5.613  IS2 ", "IS2"},
+      {"63NMT001   1.36840     5.613      ", ""},
+      {"63NMT001   1.36840     5.613", ""},
+      {"63NMT001   1.36840", ""},
+      {std::string_view(kNulsAround, sizeof kNulsAround - 1), std::string_view("\0FS\0", 4)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Levelview::SightLabel(c.line), c.label) << '"' << c.line << '"';
 }
 
 TEST(LevelviewLineChecks, FieldsAreCutAsThePluginCutsThem) {
@@ -59,7 +144,8 @@ TEST(LevelviewLineChecks, SightLineMessagesSayWhatWasRead) {
   std::vector<std::string> messages;
   // Name, reading, distance and no label (the line ends before column 29).
   const std::string line = std::string("63NMP1  ") + "      1.5m" + "         \x01";
-  Levelview::CheckSightLine(line, point, messages);
+  Levelview::CheckSightValues(line, point, messages);
+  Levelview::CheckSightLabel(Levelview::SightLabel(line), messages);
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], "reading \"1.5m\" (columns 9 to 18) is not a plain decimal number; read as 1.5");
   EXPECT_EQ(messages[1], "distance \"\\x01\" (columns 19 to 28) is not a plain decimal number; read as 0");

@@ -27,6 +27,45 @@ TEST(LevelviewRawLines, LinesAsThePluginCutsThem) {
   EXPECT_EQ(cut.bytesAfter, 0u);
 }
 
+TEST(LevelviewRawLines, LinesOfEveryLengthAndEnd) {
+  // Lines of 0 to 40 bytes (past the 16 that are looked at at once), ended
+  // by LF, CR LF or CR CR LF, some with a CR at one of several places, one
+  // after the other in one file, and a last line without LF.
+  struct Expected {
+    std::string line;
+    bool loneCr;
+  };
+  std::string text;
+  std::vector<Expected> expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (const std::string_view end : {"\n", "\r\n", "\r\r\n"}) {
+      for (std::size_t crAt = 0; crAt <= length; crAt += (length / 3) + 1) {
+        std::string line;
+        for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + (i % 26));
+        if (crAt < length) line[crAt] = '\r';
+        text += line + std::string(end);
+        // The line without its LF and the CR just before it; any CR left
+        // is a lone one.
+        std::string kept = line + std::string(end.substr(0, end.size() - 1));
+        if (!kept.empty() && kept.back() == '\r') kept.pop_back();
+        expected.push_back({kept, kept.find('\r') != std::string::npos});
+      }
+    }
+  }
+  text += "last\r";
+  expected.push_back({"last\r", true});
+  const TempFolder folder;
+  RawLines lines(folder.Write("lengths.sdr", text));
+  std::vector<std::int32_t> loneCrLines;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto number = static_cast<std::int32_t>(i + 1);
+    EXPECT_EQ(lines.Line(number), expected[i].line) << "line " << number;
+    if (expected[i].loneCr) loneCrLines.push_back(number);
+  }
+  EXPECT_EQ(lines.Line(static_cast<std::int32_t>(expected.size() + 1)), "");
+  EXPECT_EQ(lines.LinesWithLoneCarriageReturns(), loneCrLines);
+}
+
 TEST(LevelviewRawLines, WhatACutLeavesUnread) {
   struct Case {
     std::string text;

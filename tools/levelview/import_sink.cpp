@@ -9,10 +9,6 @@
 namespace Levelview {
 namespace {
 
-// A sight's label: columns 29 to 44.
-constexpr std::size_t kLabelOffset = 28;
-constexpr std::size_t kLabelCount = 16;
-
 // A fixed-width field keeps its padding; people read the name without it.
 std::string_view WithoutTrailingSpaces(const char* text) {
   std::string_view view(text);
@@ -117,14 +113,15 @@ void ImportSink::BeginPoint() {
   point_.line = line;
   // The name keeps its room until SetPointName replaces it.
   nameSent_ = false;
-  point_.block.reset();
-  point_.value.reset();
-  point_.valueA.reset();
-  point_.valueB.reset();
-  point_.kind.reset();
-  point_.backSightLine.reset();
-  point_.foreSightLine.reset();
-  point_.label.clear();
+  // Emptied by assigning empty optionals: plain stores, no test first.
+  point_.block = {};
+  point_.value = {};
+  point_.valueA = {};
+  point_.valueB = {};
+  point_.kind = {};
+  point_.backSightLine = {};
+  point_.foreSightLine = {};
+  // The label keeps its room too: CheckRawLine sets it before the point is sent.
 }
 
 void ImportSink::CommitPoint() {
@@ -216,16 +213,16 @@ void ImportSink::Warn(std::int32_t line, std::string message) {
 
 void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
   const std::string_view raw = rawLines_.Line(line);
-  WarnLoneCarriageReturns();
+  if (!rawLines_.LinesWithLoneCarriageReturns().empty()) WarnLoneCarriageReturns();
   messages_.clear();
   if (sight) {
     // The label as the file gives it: the reduction reads set-ups from it.
-    std::string_view label = FieldOf(raw, kLabelOffset, kLabelCount);
-    while (!label.empty() && label.front() == ' ') label.remove_prefix(1);
-    while (!label.empty() && label.back() == ' ') label.remove_suffix(1);
+    const std::string_view label = SightLabel(raw);
     decoder_.ToUtf8(label, point_.label);
-    CheckSightLine(raw, point_, messages_);
+    CheckSightValues(raw, point_, messages_);
+    CheckSightLabel(label, messages_);
   } else {
+    point_.label.clear();
     CheckRunStartLine(raw, point_, messages_);
   }
   for (std::string& message : messages_) Warn(line, std::move(message));

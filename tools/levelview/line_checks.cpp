@@ -6,6 +6,12 @@
 
 #include "tools/levelview/number_text.h"
 
+// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
+// may be used (always on x86-64).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Levelview {
 namespace {
 
@@ -115,6 +121,59 @@ inline bool PlainDecimal(std::string_view field) {
          state == kTrailing;
 }
 
+#if defined(__SSE2__)
+// The shape nearly every value field has, checked on 16 bytes at once:
+// spaces, then one run of bytes that is an optional minus sign followed by
+// digits with at most one decimal point and at least one digit, then
+// spaces. The automaton accepts every field of this shape; it alone
+// decides the others (plus signs, commas, exponents, refusals). The field
+// is the first `count` bytes (at most 16) of the 16 bytes at `at`.
+inline bool HasCommonDecimalShape(const char* at, std::size_t count) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // Bit i of a mask stands for byte i of the field.
+  const auto bitsOf = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
+  const unsigned field = (1u << count) - 1;
+  const unsigned nonSpaces = ~bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))) & field;
+  // Bytes of 0x80 and above compare as negative, so never as digits.
+  const unsigned digits = bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                               _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))) &
+                          field;
+  const unsigned points = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))) & field;
+  const unsigned minuses = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))) & field;
+  if (digits == 0) return false;
+  // The non-spaces are one run when adding their lowest bit clears them all.
+  const unsigned first = nonSpaces & (~nonSpaces + 1);
+  if (((nonSpaces + first) & nonSpaces) != 0) return false;
+  // After a minus sign in the run's first place, only digits and points.
+  const unsigned rest = nonSpaces & ~(minuses & first);
+  if ((rest & ~(digits | points)) != 0) return false;
+  // At most one point: taking away its lowest bit leaves none.
+  return (points & (points - 1)) == 0;
+}
+#endif
+
+#if defined(__SSE2__)
+// The 16 bytes at `at` without the spaces around them.
+std::string_view TrimBlanks16(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // Bit i stands for byte i.
+  const unsigned nonSpaces =
+      ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFFFF;
+  if (nonSpaces == 0) return {};
+  const int first = __builtin_ctz(nonSpaces);
+  const int last = 31 - __builtin_clz(nonSpaces);
+  return std::string_view(at + first, static_cast<std::size_t>(last - first + 1));
+}
+#endif
+
+// Whether the value field (`offset`, `count`) of `line` is a plain decimal.
+inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
+#if defined(__SSE2__)
+  if (count <= 16 && line.size() >= offset + 16 && HasCommonDecimalShape(line.data() + offset, count)) return true;
+#endif
+  return PlainDecimal(Field(line, offset, count));
+}
+
 // Record layouts, columns counted from 0 as the plug-in cuts them.
 struct FieldPlace {
   std::size_t offset;
@@ -130,16 +189,43 @@ std::string Columns(const FieldPlace& place) {
   return "(columns " + std::to_string(place.offset + 1) + " to " + std::to_string(place.offset + place.count) + ")";
 }
 
-void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
-                std::vector<std::string>& messages) {
-  const std::string_view field = Field(line, place.offset, place.count);
-  if (PlainDecimal(field)) return;
+// The messages are rare: their functions are kept out of the checks' way,
+// so that the checks take no room for them on the stack.
+
+// The message about a value field that is not a plain decimal number.
+[[gnu::cold, gnu::noinline]] void AddValueMessage(std::string_view field, const FieldPlace& place,
+                                                  const std::optional<double>& read,
+                                                  std::vector<std::string>& messages) {
   const std::string readAs = read ? NumberText(*read) : std::string("nothing");
   if (IsBlank(field)) {
     messages.push_back(std::string(place.name) + " " + Columns(place) + " is empty; read as " + readAs);
   } else {
     messages.push_back(std::string(place.name) + " " + QuotedField(field) + " " + Columns(place) +
                        " is not a plain decimal number; read as " + readAs);
+  }
+}
+
+inline void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
+                       std::vector<std::string>& messages) {
+  if (!PlainDecimalAt(line, place.offset, place.count)) {
+    AddValueMessage(Field(line, place.offset, place.count), place, read, messages);
+  }
+}
+
+// Whether a label without spaces around it is BS, FS, IS or FIX, then
+// nothing, 1 or 2.
+bool IsKnownLabelText(std::string_view text) {
+  if (!text.empty() && (text.back() == '1' || text.back() == '2')) text.remove_suffix(1);
+  return text == "BS" || text == "FS" || text == "IS" || text == "FIX";
+}
+
+// The message about a label that gives the sight no kind.
+[[gnu::cold, gnu::noinline]] void AddLabelMessage(std::string_view label, std::vector<std::string>& messages) {
+  if (label.empty()) {
+    messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
+  } else {
+    messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
+                       " is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind");
   }
 }
 
@@ -151,18 +237,18 @@ std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t 
 
 bool IsPlainDecimal(std::string_view field) { return PlainDecimal(field); }
 
-bool IsKnownLabel(std::string_view label) {
-  // BS, FS, IS or FIX, then nothing, 1 or 2, with spaces around.
-  std::string_view text = label.substr(LeadingSpaces(label));
-  if (text.size() >= 3 && text[0] == 'F' && text[1] == 'I' && text[2] == 'X') {
-    text.remove_prefix(3);
-  } else if (text.size() >= 2 && (text[0] == 'B' || text[0] == 'F' || text[0] == 'I') && text[1] == 'S') {
-    text.remove_prefix(2);
-  } else {
-    return false;
-  }
-  if (!text.empty() && (text[0] == '1' || text[0] == '2')) text.remove_prefix(1);
-  return AllSpaces(text);
+bool IsPlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
+  return PlainDecimalAt(line, offset, count);
+}
+
+bool IsKnownLabel(std::string_view label) { return IsKnownLabelText(TrimBlanks(label)); }
+
+std::string_view SightLabel(std::string_view line) {
+#if defined(__SSE2__)
+  static_assert(kSightLabel.count == 16, "the label is trimmed as one vector of 16 bytes");
+  if (line.size() >= kSightLabel.offset + kSightLabel.count) return TrimBlanks16(line.data() + kSightLabel.offset);
+#endif
+  return TrimBlanks(Field(line, kSightLabel.offset, kSightLabel.count));
 }
 
 std::string QuotedField(std::string_view field) {
@@ -184,17 +270,13 @@ std::string QuotedField(std::string_view field) {
   return quoted;
 }
 
-void CheckSightLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
+void CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
   CheckValue(line, kSightValueA, point.valueA, messages);
   CheckValue(line, kSightValueB, point.valueB, messages);
-  const std::string_view label = FieldOf(line, kSightLabel.offset, kSightLabel.count);
-  if (IsKnownLabel(label)) return;
-  if (IsBlank(label)) {
-    messages.push_back("no label " + Columns(kSightLabel) + ": the sight has no kind");
-  } else {
-    messages.push_back("label " + QuotedField(label) + " " + Columns(kSightLabel) +
-                       " is none of BS, FS, IS, FIX (each also with 1 or 2): the sight has no kind");
-  }
+}
+
+void CheckSightLabel(std::string_view label, std::vector<std::string>& messages) {
+  if (!IsKnownLabelText(label)) AddLabelMessage(label, messages);
 }
 
 void CheckRunStartLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {

@@ -25,6 +25,11 @@ std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t 
 // "0x10", "1.2.3", "nan" and "inf" are not.
 bool IsPlainDecimal(std::string_view field);
 
+// IsPlainDecimal(FieldOf(line, offset, count)), with a quicker way for the
+// shape nearly every value field has where the line goes on 16 bytes
+// from `offset`.
+bool IsPlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count);
+
 // Whether a label, spaces around it removed, is one of the twelve that give
 // a sight its kind (BS, FS, IS, FIX, each also with 1 or 2).
 bool IsKnownLabel(std::string_view label);
@@ -33,8 +38,17 @@ bool IsKnownLabel(std::string_view label);
 // \xNN, at most 20 bytes.
 std::string QuotedField(std::string_view field);
 
-// Messages about the sight record `line` from which `point` was made.
-void CheckSightLine(std::string_view line, const PointRecord& point, std::vector<std::string>& messages);
+// The label of a sight record `line` (columns 29 to 44) as the file gives
+// it, spaces around it removed; empty when the line is too short.
+std::string_view SightLabel(std::string_view line);
+
+// Messages about the value fields of the sight record `line` from which
+// `point` was made.
+void CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages);
+
+// The message about a sight's `label` (as SightLabel gives it), if it is
+// none of the known ones.
+void CheckSightLabel(std::string_view label, std::vector<std::string>& messages);
 
 // Messages about the run start `line` from which `point` was begun (its
 // value field; a blank one is left to the run-start check).

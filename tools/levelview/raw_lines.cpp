@@ -7,6 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
+// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
+// may be used (always on x86-64).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Levelview {
 namespace {
 
@@ -19,6 +25,26 @@ std::size_t ReadSome(int fd, char* out, std::size_t room) {
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EINTR) return 0;
   }
+}
+
+// The first CR or LF in [from, end), or null. 16 bytes at a time with
+// SSE2, byte by byte for the rest.
+const char* FirstCrOrLf(const char* from, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lineFeeds = _mm_set1_epi8('\n');
+  const __m128i carriageReturns = _mm_set1_epi8('\r');
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    // Bit i stands for byte i.
+    const auto found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns))));
+    if (found != 0) return from + __builtin_ctz(found);
+  }
+#endif
+  for (; from != end; ++from) {
+    if (*from == '\n' || *from == '\r') return from;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -67,7 +93,24 @@ bool RawLines::Fill() {
   return true;
 }
 
-bool RawLines::NextLine() {
+inline bool RawLines::NextLine() {
+  // Most lines lie whole in the buffer and end at their first CR or LF,
+  // with LF or CR LF: then they hold no other CR, and one pass finds their
+  // end. Any other line takes the general way.
+  const char* start = buffer_.data() + begin_;
+  const char* end = buffer_.data() + end_;
+  const char* stop = FirstCrOrLf(start, end);
+  const char* lf = stop;
+  if (stop != nullptr && *stop == '\r') lf = stop + 1 != end && stop[1] == '\n' ? stop + 1 : nullptr;
+  if (lf == nullptr) return NextLineTheGeneralWay();
+  const auto length = static_cast<std::size_t>(stop - start);
+  begin_ += static_cast<std::size_t>(lf - start) + 1;
+  view_ = std::string_view(start, std::min(kKept, length));
+  ++number_;
+  return true;
+}
+
+bool RawLines::NextLineTheGeneralWay() {
   current_.clear();
   bool longLine = false;
   bool loneCr = false;

@@ -49,6 +49,9 @@ class RawLines {
  private:
   // Makes the next line current; false at the end of the text.
   bool NextLine();
+  // NextLine for lines that reach past the buffer, hold a CR that no LF
+  // follows, or end the text without LF.
+  bool NextLineTheGeneralWay();
   // Reads more of the file behind what is buffered; false at its end.
   bool Fill();
 

@@ -1,6 +1,7 @@
 #include "tools/levelview/text_encoding.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace Levelview {
@@ -8,6 +9,26 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Whether every byte is from 1 to 127, looked at eight bytes at a time. In
+// a word of such bytes, taking 1 from each byte borrows nowhere and sets no
+// top bit. Otherwise a byte of 128 or more shows in its own top bit, or the
+// lowest zero byte becomes 0xFF.
+bool IsPlainAscii(std::string_view bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kTopBits = 0x8080808080808080u;
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    if (((word | (word - kOnes)) & kTopBits) != 0) return false;
+  }
+  for (; at < bytes.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == 0 || byte >= 0x80) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -33,21 +54,21 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) {
 }
 
 void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
-  if (asciiCompatible_) {
-    bool ascii = true;
-    for (const char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && c != 0;
-    if (ascii) {
-      // Names mostly keep their length from one point to the next: then the
-      // bytes go into the room the text has.
-      if (result.size() == bytes.size()) {
-        // An empty view may have no data at all.
-        if (!bytes.empty()) std::memcpy(&result[0], bytes.data(), bytes.size());
-      } else {
-        result.assign(bytes.data(), bytes.size());
-      }
-      return;
+  if (asciiCompatible_ && IsPlainAscii(bytes)) {
+    // Names mostly keep their length from one point to the next: then the
+    // bytes go into the room the text has.
+    if (result.size() == bytes.size()) {
+      // An empty view may have no data at all.
+      if (!bytes.empty()) std::memcpy(&result[0], bytes.data(), bytes.size());
+    } else {
+      result.assign(bytes.data(), bytes.size());
     }
+    return;
   }
+  ConvertWithIconv(bytes, result);
+}
+
+void TextDecoder::ConvertWithIconv(std::string_view bytes, std::string& result) {
   iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // initial shift state
   result.clear();
   // iconv's interface takes a non-const input pointer but does not write

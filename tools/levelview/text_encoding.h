@@ -28,6 +28,10 @@ class TextDecoder {
   void ToUtf8(std::string_view bytes, std::string& out);
 
  private:
+  // ToUtf8 for texts that are not ASCII alone, or for any text where the
+  // code page does not keep ASCII.
+  void ConvertWithIconv(std::string_view bytes, std::string& result);
+
   iconv_t converter_;
   // Whether the code page keeps the bytes 0 to 127 as ASCII, so that a
   // text of such bytes alone is already UTF-8.
