@@ -50,6 +50,13 @@ TEST(LevelviewNumberText, EdgeValues) {
 }
 
 TEST(LevelviewNumberText, SameAsToCharsForDecimalsAndRandomBits) {
+  // Every value of up to four places below 3, where the fixed and the
+  // exponent form change places ("0.001", "5e-04"), with both signs.
+  for (int tenThousandths = 1; tenThousandths < 30000; ++tenThousandths) {
+    const double value = std::strtod((std::to_string(tenThousandths) + "e-4").c_str(), nullptr);
+    ASSERT_EQ(Levelview::NumberText(value), ToChars(value)) << value;
+    ASSERT_EQ(Levelview::NumberText(-value), ToChars(-value)) << value;
+  }
   SeededRandom random(7);
   for (int i = 0; i < 400000; ++i) {
     // Decimals with up to nine places, as level files hold them, and any bits.

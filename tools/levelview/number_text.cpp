@@ -44,6 +44,25 @@ char* Copy(char* out, const char* from, int count) {
   return out;
 }
 
+// Writes the four digits of `fraction` (below 10000), leading zeros
+// included, two at a time.
+char* FourDigits(char* out, std::uint32_t fraction) {
+  static const char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  std::memcpy(out, kPairs + fraction / 100 * 2, 2);
+  std::memcpy(out + 2, kPairs + fraction % 100 * 2, 2);
+  return out + 4;
+}
+
+// Writes `whole` (below 2^32) and its digits.
+char* WholeDigits(char* out, std::uint32_t whole) {
+  char text[12];
+  const char* first = DigitsBefore(text + sizeof text, whole);
+  return Copy(out, first, static_cast<int>(text + sizeof text - first));
+}
+
 char* Fill(char* out, char c, int count) {
   for (int i = 0; i < count; ++i) *out++ = c;
   return out;
@@ -72,6 +91,25 @@ char* WriteShortDecimal(char* out, double value) {
     exponent = -kPlaces;
   }
   if (scaled == 0) return nullptr;
+  if (exponent == -kShortPlaces) {
+    // The common case: at most four places. With a fraction and either a
+    // whole part or at least two digits of the fraction shown ("0.0012",
+    // not "0.0005"), the fixed form is the shorter: the exponent form adds
+    // "e-01" or more to the same significant digits and a point.
+    const auto whole = static_cast<std::uint32_t>(scaled / 10000);
+    const auto fraction = static_cast<std::uint32_t>(scaled % 10000);
+    if (fraction != 0 && (whole != 0 || fraction >= 10)) {
+      if (value < 0) *out++ = '-';
+      out = WholeDigits(out, whole);
+      *out++ = '.';
+      out = FourDigits(out, fraction);
+      // Trailing zeros of the fraction go.
+      if (fraction % 1000 == 0) return out - 3;
+      if (fraction % 100 == 0) return out - 2;
+      if (fraction % 10 == 0) return out - 1;
+      return out;
+    }
+  }
   auto digits = static_cast<std::uint64_t>(scaled);
   while (digits % 10 == 0) {
     digits /= 10;
@@ -160,6 +198,13 @@ std::uint64_t ScaledToNearest(double magnitude, int decimals) {
 // Writes `scaled` / 10^decimals with all its decimals ("0.0013" for 13 and
 // 4), after a minus sign if `negative`.
 char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) {
+  if (decimals == 4 && scaled < std::uint64_t{10000} * UINT32_MAX) {
+    // Metres, the common case.
+    if (negative) *out++ = '-';
+    out = WholeDigits(out, static_cast<std::uint32_t>(scaled / 10000));
+    *out++ = '.';
+    return FourDigits(out, static_cast<std::uint32_t>(scaled % 10000));
+  }
   char digits[24];
   char* const digitsEnd = digits + sizeof digits;
   char* first = scaled <= UINT32_MAX ? DigitsBefore(digitsEnd, static_cast<std::uint32_t>(scaled))
