@@ -56,11 +56,15 @@ char* FourDigits(char* out, std::uint32_t fraction) {
   return out + 4;
 }
 
-// Writes `whole` (below 2^32) and its digits.
+// Writes the digits of `whole`; returns their end. The digits go as one
+// piece of 16 bytes (at most ten of them digits): `out` has the room, and
+// what lands past the digits is room the caller writes over.
 char* WholeDigits(char* out, std::uint32_t whole) {
-  char text[12];
-  const char* first = DigitsBefore(text + sizeof text, whole);
-  return Copy(out, first, static_cast<int>(text + sizeof text - first));
+  char text[32] = {};
+  char* const digitsEnd = text + 16;
+  const char* first = DigitsBefore(digitsEnd, whole);
+  std::memcpy(out, first, 16);
+  return out + (digitsEnd - first);
 }
 
 char* Fill(char* out, char c, int count) {
@@ -226,9 +230,10 @@ char* WriteIntegerText(char* out, std::int64_t value) {
     *out++ = '-';
     magnitude = 0 - magnitude;
   }
+  // The room for 20 characters holds WholeDigits' piece of 16 after a sign.
+  if (magnitude <= UINT32_MAX) return WholeDigits(out, static_cast<std::uint32_t>(magnitude));
   char text[24];
-  const char* first = magnitude <= UINT32_MAX ? DigitsBefore(text + sizeof text, static_cast<std::uint32_t>(magnitude))
-                                              : DigitsBefore(text + sizeof text, magnitude);
+  const char* first = DigitsBefore(text + sizeof text, magnitude);
   return Copy(out, first, static_cast<int>(text + sizeof text - first));
 }
 
