@@ -96,11 +96,11 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
   at.Char(',');
   if (point.block) at.Integer(*point.block);
   at.Char(',');
-  if (point.value) at.Number(*point.value);
+  at.Text(TextOf(point.value, point.valueText, scratch_));
   at.Char(',');
-  if (point.valueA) at.Number(*point.valueA);
+  at.Text(TextOf(point.valueA, point.valueAText, scratch_));
   at.Char(',');
-  if (point.valueB) at.Number(*point.valueB);
+  at.Text(TextOf(point.valueB, point.valueBText, scratch_));
   at.Char(',');
   if (point.height) at.Metres(*point.height);
   at.Char(',');

@@ -97,18 +97,25 @@ void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
   at.Char('"');
 }
 
-void PutNumber(OutputBuffer::Cursor& at, const std::optional<double>& value) {
+// `text` is the value's shortest text.
+void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value, std::string_view text) {
   if (!value) {
     at.Literal("null");
   } else if (*value == 0 && std::signbit(*value)) {
     at.Literal("-0.0");
   } else if (std::isfinite(*value)) {
-    at.Number(*value);
+    at.Text(text);
   } else {
     at.Char('"');
-    at.Number(*value);
+    at.Text(text);
     at.Char('"');
   }
+}
+
+void PutNumber(OutputBuffer::Cursor& at, const std::optional<double>& value) {
+  ValueText text;
+  if (value) text.Set(*value);
+  PutNumberText(at, value, text.View());
 }
 
 // Metres with four decimals; a value that is not a finite number as a
@@ -232,11 +239,11 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   at.Literal(",\"block\":");
   PutInteger(at, point.block);
   at.Literal(",\"value\":");
-  PutNumber(at, point.value);
+  PutNumberText(at, point.value, TextOf(point.value, point.valueText, scratch_));
   at.Literal(",\"reading\":");
-  PutNumber(at, point.valueA);
+  PutNumberText(at, point.valueA, TextOf(point.valueA, point.valueAText, scratch_));
   at.Literal(",\"distance\":");
-  PutNumber(at, point.valueB);
+  PutNumberText(at, point.valueB, TextOf(point.valueB, point.valueBText, scratch_));
   at.Literal(",\"height\":");
   PutMetres(at, point.height);
   at.Literal(",\"label\":");

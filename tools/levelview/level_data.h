@@ -6,9 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tools/levelview/number_text.h"
 
 namespace Levelview {
 
@@ -29,6 +33,22 @@ struct RunHeading {
   std::optional<bool> pairedB;
 };
 
+// A value's shortest text (WriteNumberText), made once where the point is
+// made, on the importing thread: the writers copy it, and the writing
+// thread, the busier of the two, formats no sight value itself.
+struct ValueText {
+  static constexpr std::size_t kMost = 24;  // WriteNumberText's longest text
+  char text[kMost];
+  std::uint8_t size = 0;  // 0: no text made
+
+  void Set(double value) {
+    char room[kNumberTextMax] = {};
+    size = static_cast<std::uint8_t>(WriteNumberText(room, value) - room);
+    std::memcpy(text, room, kMost);
+  }
+  std::string_view View() const { return {text, size}; }
+};
+
 // A committed point. Every field the plug-in did not send stays empty.
 struct PointRecord {
   std::size_t run = 0;  // RunHeading::number of its run
@@ -40,6 +60,10 @@ struct PointRecord {
   std::optional<double> value;   // a run's starting point: its height, metres
   std::optional<double> valueA;  // the staff reading, metres
   std::optional<double> valueB;  // the sight distance, metres
+  // The texts of value, valueA and valueB where the sink made them.
+  ValueText valueText;
+  ValueText valueAText;
+  ValueText valueBText;
   // A sight's label as the file gives it (columns 29 to 44), spaces around
   // it removed; the plug-in sends only the kind it makes of it.
   std::string label;
@@ -54,6 +78,15 @@ struct PointRecord {
   // point carries none of them.
   bool IsSight() const { return block || valueA || valueB || kind; }
 };
+
+// The text of `value`: the one made with it, or made here for a record
+// whose maker made none. Empty when there is no value.
+inline std::string_view TextOf(const std::optional<double>& value, const ValueText& made, ValueText& scratch) {
+  if (!value) return {};
+  if (made.size > 0) return made.View();
+  scratch.Set(*value);
+  return scratch.View();
+}
 
 // Sent after a run's last point, when the next run begins or the import
 // ends. A stage that works per run adds what it learnt here.

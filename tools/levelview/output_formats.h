@@ -38,6 +38,7 @@ class JsonLinesWriter final : public RecordReceiver {
   void AppendLevelling(const ReportRun& run);
   OutputBuffer& out_;
   std::string fileField_;  // ,"file":"..." of the current file
+  ValueText scratch_;      // the text of a value whose record came without one
 };
 
 // RFC 4180 CSV: the header row once, then one row per point (CR LF ends).
@@ -58,6 +59,7 @@ class CsvWriter final : public RecordReceiver {
   void WriteQuotedRow(const PointRecord& point);
   OutputBuffer& out_;
   std::string fileField_;  // the file's name as a field, with its comma
+  ValueText scratch_;      // the text of a value whose record came without one
   std::string runFields_;  // run, run_name, paired_a, paired_b, with commas
 };
 
@@ -92,7 +94,7 @@ class TableWriter final : public RecordReceiver {
     std::string_view View() const { return std::string_view(text, size); }
     void Set(std::string_view utf8);
     void SetAscii(const char* begin, const char* end);
-    void SetNumber(const std::optional<double>& value);
+    void SetNumber(std::string_view number);  // a value's text (level_data.h)
     void SetMetres(const std::optional<double>& metres);
   };
   struct Row {
@@ -116,6 +118,7 @@ class TableWriter final : public RecordReceiver {
   std::size_t widths_[kColumns] = {};
   NumberWidths numberWidths_[kColumns];
   Row row_;                // reused for each row
+  ValueText scratch_;      // the text of a value whose record came without one
   std::string printable_;  // reused for names that need escapes
 };
 

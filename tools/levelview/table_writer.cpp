@@ -184,8 +184,12 @@ void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
   whole = size;
 }
 
-void TableWriter::Cell::SetNumber(const std::optional<double>& value) {
-  SetAscii(text, value ? WriteNumberText(text, *value) : text);
+void TableWriter::Cell::SetNumber(std::string_view number) {
+  if (number.empty()) {
+    SetAscii(text, text);
+    return;
+  }
+  SetAscii(number.data(), number.data() + number.size());
   const void* point = std::memchr(text, '.', size);
   if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
 }
@@ -226,9 +230,9 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   } else {
     cells[3].SetAscii(cells[3].text, WriteIntegerText(cells[3].text, *point.kind));
   }
-  cells[4].SetNumber(point.valueA);
-  cells[5].SetNumber(point.valueB);
-  cells[6].SetNumber(point.value);
+  cells[4].SetNumber(TextOf(point.valueA, point.valueAText, scratch_));
+  cells[5].SetNumber(TextOf(point.valueB, point.valueBText, scratch_));
+  cells[6].SetNumber(TextOf(point.value, point.valueText, scratch_));
   cells[7].SetMetres(point.height);
   cells[8].SetAscii(cells[8].text, WriteMarked(cells[8].text, point));
 }
