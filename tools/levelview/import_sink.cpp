@@ -130,7 +130,8 @@ void ImportSink::CommitPoint() {
   if (!nameSent_) point_.name.clear();
   CheckRawLine(point_.line, point_.IsSight());
   // The values' texts are made here, on the importing thread (level_data.h).
-  for (auto [value, text] : {std::pair{&point_.value, &point_.valueText}, {&point_.valueA, &point_.valueAText},
+  for (auto [value, text] : {std::pair{&point_.value, &point_.valueText},
+                             {&point_.valueA, &point_.valueAText},
                              {&point_.valueB, &point_.valueBText}}) {
     text->size = 0;
     if (*value) text->Set(**value);

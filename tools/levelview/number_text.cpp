@@ -202,24 +202,23 @@ std::uint64_t ScaledToNearest(double magnitude, int decimals) {
 // Writes `scaled` / 10^decimals with all its decimals ("0.0013" for 13 and
 // 4), after a minus sign if `negative`.
 char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) {
-  if (decimals == 4 && scaled < std::uint64_t{10000} * UINT32_MAX) {
-    // Metres, the common case.
-    if (negative) *out++ = '-';
-    out = WholeDigits(out, static_cast<std::uint32_t>(scaled / 10000));
-    *out++ = '.';
-    return FourDigits(out, static_cast<std::uint32_t>(scaled % 10000));
-  }
-  char digits[24];
-  char* const digitsEnd = digits + sizeof digits;
-  char* first = scaled <= UINT32_MAX ? DigitsBefore(digitsEnd, static_cast<std::uint32_t>(scaled))
-                                     : DigitsBefore(digitsEnd, scaled);
-  while (digitsEnd - first <= decimals) *--first = '0';  // at least one whole digit
+  constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+  const std::uint64_t whole = scaled / kPowersOfTen[decimals];
+  const auto fraction = static_cast<std::uint32_t>(scaled % kPowersOfTen[decimals]);
   if (negative) *out++ = '-';
-  const int whole = static_cast<int>(digitsEnd - first) - decimals;
-  out = Copy(out, first, whole);
+  if (whole <= UINT32_MAX) {
+    out = WholeDigits(out, static_cast<std::uint32_t>(whole));
+  } else {
+    char digits[24];
+    const char* first = DigitsBefore(digits + sizeof digits, whole);
+    out = Copy(out, first, static_cast<int>(digits + sizeof digits - first));
+  }
   if (decimals == 0) return out;
   *out++ = '.';
-  return Copy(out, first + whole, decimals);
+  // The fraction's digits, leading zeros included, are the first of the
+  // four digits of fraction * 10^(4 - decimals).
+  FourDigits(out, fraction * kPowersOfTen[kFixedMostDecimals - decimals]);
+  return out + decimals;
 }
 
 }  // namespace
