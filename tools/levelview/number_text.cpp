@@ -51,8 +51,8 @@ char* FourDigits(char* out, std::uint32_t fraction) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  std::memcpy(out, kPairs + fraction / 100 * 2, 2);
-  std::memcpy(out + 2, kPairs + fraction % 100 * 2, 2);
+  std::memcpy(out, kPairs + static_cast<std::size_t>(fraction / 100) * 2, 2);
+  std::memcpy(out + 2, kPairs + static_cast<std::size_t>(fraction % 100) * 2, 2);
   return out + 4;
 }
 

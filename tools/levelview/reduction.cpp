@@ -346,7 +346,7 @@ RunReduction ReduceRun(const RunInput& run) {
     chainName = setup.foreName;
     result.complete = result.complete && setup.reduced;
     along = PlaceSights(run, draft, setup, s, along, s + 1 == drafts.size(), result);
-    result.setups.push_back(std::move(setup));
+    result.setups.push_back(setup);
   }
 
   if (anyPaired && anySingle) {
