@@ -38,7 +38,7 @@ struct RunHeading {
 // thread, the busier of the two, formats no sight value itself.
 struct ValueText {
   static constexpr std::size_t kMost = 24;  // WriteNumberText's longest text
-  char text[kMost];
+  char text[kMost] = {};
   std::uint8_t size = 0;  // 0: no text made
 
   void Set(double value) {
@@ -82,7 +82,7 @@ struct PointRecord {
 // The text of `value`: the one made with it, or made here for a record
 // whose maker made none. Empty when there is no value.
 inline std::string_view TextOf(const std::optional<double>& value, const ValueText& made, ValueText& scratch) {
-  if (!value) return {};
+  if (!value) return {made.text, 0};  // empty, but a place to copy nothing from
   if (made.size > 0) return made.View();
   scratch.Set(*value);
   return scratch.View();
