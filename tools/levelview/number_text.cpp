@@ -16,14 +16,16 @@ constexpr double kScale = 1e8;
 constexpr int kPlaces = 8;
 constexpr double kShortRoadLimit = 1e7;  // keeps the scaled value below 1e15
 
+// The digits of 00 to 99, two by two.
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the decimal digits of `value` ending just before `end`; returns
 // where they start.
 template <typename Unsigned>
 char* DigitsBefore(char* end, Unsigned value) {
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   while (value >= 100) {
     const Unsigned pair = value % 100;
     value /= 100;
@@ -47,10 +49,6 @@ char* Copy(char* out, const char* from, int count) {
 // Writes the four digits of `fraction` (below 10000), leading zeros
 // included, two at a time.
 char* FourDigits(char* out, std::uint32_t fraction) {
-  static const char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   std::memcpy(out, kPairs + static_cast<std::size_t>(fraction / 100) * 2, 2);
   std::memcpy(out + 2, kPairs + static_cast<std::size_t>(fraction % 100) * 2, 2);
   return out + 4;
