@@ -177,6 +177,18 @@ TEST(LevelviewNumberText, Integers) {
   for (const std::int64_t value : values) {
     EXPECT_EQ(std::string(text, Levelview::WriteIntegerText(text, value)), std::to_string(value));
   }
+  // Every number below a million, and numbers of every length from random
+  // bits: the digits are made eight at a time, each in its own byte.
+  auto same = [&](std::int64_t value) {
+    return std::string(text, Levelview::WriteIntegerText(text, value)) == std::to_string(value);
+  };
+  for (std::int64_t value = 0; value < 1000000; ++value) ASSERT_TRUE(same(value)) << value;
+  SeededRandom random(13);
+  for (int i = 0; i < 400000; ++i) {
+    const auto value = static_cast<std::int64_t>(random.Next() >> random.Below(64));
+    ASSERT_TRUE(same(value)) << value;
+    ASSERT_TRUE(same(-value)) << -value;
+  }
 }
 
 }  // namespace

@@ -54,15 +54,44 @@ char* FourDigits(char* out, std::uint32_t fraction) {
   return out + 4;
 }
 
-// Writes the digits of `whole`; returns their end. The digits go as one
-// piece of 16 bytes (at most ten of them digits): `out` has the room, and
-// what lands past the digits is room the caller writes over.
+// The eight digits of `value` (below 10^8), leading zeros included, as
+// characters in memory order in one register: four digits to each half,
+// two to each quarter, one to each byte, with multiplications that divide
+// every part at once. The caller stores them as one piece; digits stored
+// one by one and read back as one piece would stall the processor.
+std::uint64_t EightDigits(std::uint32_t value) {
+  std::uint64_t parts = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
+  // x * 10486 >> 20 is x / 100 for x below 10^4, x * 103 >> 10 is x / 10
+  // for x below 100; no product reaches the next part.
+  const std::uint64_t hundreds = ((parts * 10486) >> 20) & 0x0000007F0000007FU;
+  parts = hundreds | ((parts - hundreds * 100) << 16);
+  const std::uint64_t tens = ((parts * 103) >> 10) & 0x000F000F000F000FU;
+  parts = tens | ((parts - tens * 10) << 8);
+  return parts | 0x3030303030303030U;
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "EightDigits puts the first digit in the lowest byte");
+
+// Writes the digits of `whole`; returns their end. At most 16 bytes are
+// stored: `out` has the room, and what lands past the digits is room the
+// caller writes over.
 char* WholeDigits(char* out, std::uint32_t whole) {
-  char text[32] = {};
-  char* const digitsEnd = text + 16;
-  const char* first = DigitsBefore(digitsEnd, whole);
-  std::memcpy(out, first, 16);
-  return out + (digitsEnd - first);
+  constexpr std::uint32_t kEightDigits = 100000000;
+  if (whole >= kEightDigits) {
+    const std::uint32_t lead = whole / kEightDigits;  // 1 to 42
+    out = Copy(out, kPairs + static_cast<std::size_t>(lead) * 2 + (lead < 10 ? 1 : 0), lead < 10 ? 1 : 2);
+    const std::uint64_t digits = EightDigits(whole % kEightDigits);
+    std::memcpy(out, &digits, 8);
+    return out + 8;
+  }
+  const std::uint64_t digits = EightDigits(whole);
+  // Leading zeros go, all but the last digit's; the lowest byte that is
+  // not '0' is the first digit shown.
+  const std::uint64_t values = (digits - 0x3030303030303030U) | (std::uint64_t{1} << 56);
+  const int zeros = __builtin_ctzll(values) / 8;
+  const std::uint64_t shown = digits >> (8 * zeros);
+  std::memcpy(out, &shown, 8);
+  return out + 8 - zeros;
 }
 
 char* Fill(char* out, char c, int count) {
