@@ -15,6 +15,7 @@ constexpr int kShortPlaces = 4;
 constexpr double kScale = 1e8;
 constexpr int kPlaces = 8;
 constexpr double kShortRoadLimit = 1e7;  // keeps the scaled value below 1e15
+constexpr std::uint64_t kFourPlacesLimit = 100000000;  // what FourPlaces takes
 
 // The digits of 00 to 99, two by two.
 constexpr char kPairs[] =
@@ -94,6 +95,25 @@ char* WholeDigits(char* out, std::uint32_t whole) {
   return out + 8 - zeros;
 }
 
+// Writes `scaled` / 10^4 (`scaled` below 10^8) with four decimals, its
+// whole part without leading zeros ("0.0013", "866.0533"); with `trim`,
+// the fraction, which is not zero then, without its trailing zeros. All
+// eight digits are made at once and stored in three pieces.
+char* FourPlaces(char* out, std::uint32_t scaled, bool trim) {
+  const std::uint64_t digits = EightDigits(scaled);
+  const auto whole = static_cast<std::uint32_t>(digits);
+  const int zeros = __builtin_ctz((whole - 0x30303030U) | (1U << 24)) / 8;  // the last digit stays
+  const std::uint32_t shown = whole >> (8 * zeros);
+  std::memcpy(out, &shown, 4);
+  out += 4 - zeros;
+  *out = '.';
+  const auto fraction = static_cast<std::uint32_t>(digits >> 32);
+  std::memcpy(out + 1, &fraction, 4);
+  if (!trim) return out + 5;
+  // The last digit is the highest byte.
+  return out + 5 - __builtin_clz(fraction - 0x30303030U) / 8;
+}
+
 char* Fill(char* out, char c, int count) {
   for (int i = 0; i < count; ++i) *out++ = c;
   return out;
@@ -131,6 +151,7 @@ char* WriteShortDecimal(char* out, double value) {
     const auto fraction = static_cast<std::uint32_t>(scaled % 10000);
     if (fraction != 0 && (whole != 0 || fraction >= 10)) {
       if (value < 0) *out++ = '-';
+      if (static_cast<std::uint64_t>(scaled) < kFourPlacesLimit) return FourPlaces(out, static_cast<std::uint32_t>(scaled), true);
       out = WholeDigits(out, whole);
       *out++ = '.';
       out = FourDigits(out, fraction);
@@ -233,6 +254,9 @@ char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) 
   const std::uint64_t whole = scaled / kPowersOfTen[decimals];
   const auto fraction = static_cast<std::uint32_t>(scaled % kPowersOfTen[decimals]);
   if (negative) *out++ = '-';
+  if (decimals == kFixedMostDecimals && scaled < kFourPlacesLimit) {
+    return FourPlaces(out, static_cast<std::uint32_t>(scaled), false);
+  }
   if (whole <= UINT32_MAX) {
     out = WholeDigits(out, static_cast<std::uint32_t>(whole));
   } else {
