@@ -24,7 +24,7 @@ class LoggingReceiver final : public RecordReceiver {
   void FileBegins(const FileHeading& file) override { log.push_back("file " + file.path); }
   void RunBegins(const RunHeading& run) override { log.push_back("run " + std::to_string(run.number)); }
   void PointCommitted(const PointRecord& point) override {
-    log.push_back("point " + std::to_string(point.line) + " " + point.name + " " +
+    log.push_back("point " + std::to_string(point.line) + " " + std::string(point.name) + " " +
                   (point.height ? MetresText(*point.height) : std::string("-")));
   }
   void RunEnds(const RunSummary& run) override {

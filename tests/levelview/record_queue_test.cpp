@@ -23,7 +23,7 @@ class LoggingReceiver final : public RecordReceiver {
   void RunBegins(const RunHeading& run) override { log.push_back("run " + std::to_string(run.number)); }
   void PointCommitted(const PointRecord& point) override {
     if (++points_ == throwAtPoint) throw std::runtime_error("disk full");
-    log.push_back("point " + std::to_string(point.line) + " " + point.name);
+    log.push_back("point " + std::to_string(point.line) + " " + std::string(point.name));
   }
   void RunEnds(const RunSummary& run) override { log.push_back("end " + std::to_string(run.points)); }
   void Warning(const WarningRecord& warning) override { log.push_back("warning " + warning.message); }
@@ -50,11 +50,13 @@ std::vector<std::string> SendFile(RecordReceiver& receiver, std::int32_t points)
   expected.push_back("run 1");
   PointRecord point;
   for (std::int32_t line = 1; line <= points; ++line) {
-    // Names of changing length, so that the slots' reused names are tested.
+    // Names of changing length, so that the slots' reused names are tested,
+    // some too long to be kept inside the record.
     point.line = line;
-    point.name = std::string(static_cast<std::size_t>(line % 5), 'P');
+    const std::string name(static_cast<std::size_t>(line % 7 == 0 ? 20 + line % 11 : line % 5), 'P');
+    point.name = name;
     receiver.PointCommitted(point);
-    expected.push_back("point " + std::to_string(line) + " " + point.name);
+    expected.push_back("point " + std::to_string(line) + " " + name);
     if (line % 1000 == 0) {
       WarningRecord warning;
       warning.line = line;

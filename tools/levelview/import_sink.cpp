@@ -127,7 +127,7 @@ void ImportSink::BeginPoint() {
 void ImportSink::CommitPoint() {
   if (!pointOpen_) return;
   pointOpen_ = false;
-  if (!nameSent_) point_.name.clear();
+  if (!nameSent_) point_.name.Clear();
   CheckRawLine(point_.line, point_.IsSight());
   // The values' texts are made here, on the importing thread (level_data.h).
   for (auto [value, text] : {std::pair{&point_.value, &point_.valueText},
@@ -145,7 +145,7 @@ void ImportSink::CommitPoint() {
 void ImportSink::SetPointName(const char* name) {
   if (!pointOpen_) return;
   nameSent_ = true;
-  decoder_.ToUtf8(WithoutTrailingSpaces(name), point_.name);
+  Decode(WithoutTrailingSpaces(name), point_.name);
 }
 
 void ImportSink::SetPointValue(double value) {
@@ -197,16 +197,25 @@ void ImportSink::EndRun() {
 void ImportSink::DropOpenPoint() {
   if (!pointOpen_) return;
   pointOpen_ = false;
-  if (!nameSent_) point_.name.clear();
+  if (!nameSent_) point_.name.Clear();
   ++runSummary_.dropped;
   ++outcome_.summary.dropped;
   if (!point_.IsSight()) {
     // A run start whose value reads as zero is begun but never committed.
     CheckRawLine(point_.line, false);
-    Warn(point_.line, "the run start \"" + point_.name +
+    Warn(point_.line, "the run start \"" + std::string(point_.name) +
                           "\" has no start height (the value in columns 25 to 34 is blank or zero): its starting "
                           "point is left out");
   }
+}
+
+void ImportSink::Decode(std::string_view bytes, RecordText& text) {
+  if (decoder_.IsUtf8Already(bytes)) {
+    text.Assign(bytes);
+    return;
+  }
+  decoder_.ToUtf8(bytes, converted_);
+  text.Assign(converted_);
 }
 
 void ImportSink::Warn(std::int32_t line, std::string message) {
@@ -225,11 +234,11 @@ void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
   if (sight) {
     // The label as the file gives it: the reduction reads set-ups from it.
     const std::string_view label = SightLabel(raw);
-    decoder_.ToUtf8(label, point_.label);
+    Decode(label, point_.label);
     CheckSightValues(raw, point_, messages_);
     CheckSightLabel(label, messages_);
   } else {
-    point_.label.clear();
+    point_.label.Clear();
     CheckRunStartLine(raw, point_, messages_);
   }
   for (std::string& message : messages_) Warn(line, std::move(message));

@@ -81,6 +81,8 @@ class ImportSink final : public ILevelDataSink {
   // Drops the point begun last if it was never committed.
   void DropOpenPoint();
   void Warn(std::int32_t line, std::string message);
+  // The file's bytes as UTF-8 into a record's text.
+  void Decode(std::string_view bytes, RecordText& text);
   // Warnings of the raw line at `line`, and of lines passed on the way.
   void CheckRawLine(std::int32_t line, bool sight);
   void WarnLoneCarriageReturns();
@@ -103,6 +105,7 @@ class ImportSink final : public ILevelDataSink {
   PointRecord point_;
   bool nameSent_ = false;              // SetPointName came for the open point
   std::vector<std::string> messages_;  // reused by the line checks
+  std::string converted_;              // reused by Decode
   std::vector<WarningRecord> pending_;
 };
 

@@ -49,13 +49,64 @@ struct ValueText {
   std::string_view View() const { return {text, size}; }
 };
 
+// A short text of a record (a point name, a label), kept inside the record
+// up to kInline bytes: the queue and the heights stage copy every point, and
+// copying such a text copies a few bytes, with no call into the string
+// library. A longer text lives in a string beside them.
+class RecordText {
+ public:
+  static constexpr std::size_t kInline = 24;
+
+  RecordText() = default;
+  RecordText(const RecordText& other) { *this = other; }
+  RecordText(RecordText&&) = default;
+  ~RecordText() = default;
+  RecordText& operator=(const RecordText& other) {
+    size_ = other.size_;
+    if (size_ <= kInline) {
+      std::memcpy(inline_, other.inline_, kInline);
+    } else {
+      long_ = other.long_;
+    }
+    return *this;
+  }
+  RecordText& operator=(RecordText&&) = default;
+  RecordText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+
+  void Assign(std::string_view text) {
+    size_ = text.size();
+    if (size_ <= kInline) {
+      if (size_ > 0) std::memcpy(inline_, text.data(), size_);
+    } else {
+      long_.assign(text.data(), text.size());
+    }
+  }
+  void Clear() { size_ = 0; }
+
+  std::string_view View() const { return {data(), size_}; }
+  operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)
+  const char* data() const { return size_ <= kInline ? inline_ : long_.data(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const char* begin() const { return data(); }
+  const char* end() const { return data() + size_; }
+
+ private:
+  char inline_[kInline] = {};
+  std::size_t size_ = 0;
+  std::string long_;  // the text when it is longer than kInline
+};
+
 // A committed point. Every field the plug-in did not send stays empty.
 struct PointRecord {
   std::size_t run = 0;  // RunHeading::number of its run
   // The file line being handled when the point was begun (counted from 1,
   // from the plug-in's one progress report per line).
   std::int32_t line = 0;
-  std::string name;  // trailing spaces trimmed
+  RecordText name;  // trailing spaces trimmed
   std::optional<std::int32_t> block;
   std::optional<double> value;   // a run's starting point: its height, metres
   std::optional<double> valueA;  // the staff reading, metres
@@ -66,7 +117,7 @@ struct PointRecord {
   ValueText valueBText;
   // A sight's label as the file gives it (columns 29 to 44), spaces around
   // it removed; the plug-in sends only the kind it makes of it.
-  std::string label;
+  RecordText label;
   std::optional<std::int32_t> kind;  // a SightKind value as sent
   std::optional<std::int32_t> backSightLine;
   std::optional<std::int32_t> foreSightLine;

@@ -53,8 +53,10 @@ std::string TextDecoder::ToUtf8(std::string_view bytes) {
   return result;
 }
 
+bool TextDecoder::IsUtf8Already(std::string_view bytes) const { return asciiCompatible_ && IsPlainAscii(bytes); }
+
 void TextDecoder::ToUtf8(std::string_view bytes, std::string& result) {
-  if (asciiCompatible_ && IsPlainAscii(bytes)) {
+  if (IsUtf8Already(bytes)) {
     // Names mostly keep their length from one point to the next: then the
     // bytes go into the room the text has.
     if (result.size() == bytes.size()) {

@@ -26,6 +26,9 @@ class TextDecoder {
   std::string ToUtf8(std::string_view bytes);
   // The same into `out`, whose room is reused.
   void ToUtf8(std::string_view bytes, std::string& out);
+  // Whether `bytes` are already their UTF-8 text (ASCII alone, in a code
+  // page that keeps ASCII), so that they need no conversion.
+  bool IsUtf8Already(std::string_view bytes) const;
 
  private:
   // ToUtf8 for texts that are not ASCII alone, or for any text where the
