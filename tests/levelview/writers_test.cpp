@@ -89,5 +89,75 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
   }
 }
 
+PointRecord Sight(std::int32_t line, std::string_view name, std::optional<std::int32_t> block,
+                  std::optional<std::int32_t> kind, std::optional<double> reading, std::optional<double> distance) {
+  PointRecord point;
+  point.run = 1;
+  point.line = line;
+  point.name = name;
+  point.block = block;
+  point.kind = kind;
+  point.valueA = reading;
+  point.valueB = distance;
+  return point;
+}
+
+// The table's rows between its heading and the run's end.
+std::string TableRows(const std::vector<PointRecord>& points) {
+  const std::string text = Written(Format::kTable, points);
+  const std::size_t heading = text.find("  line");
+  const std::size_t end = text.find("\n\n", heading);
+  return text.substr(heading, end - heading + 1);
+}
+
+TEST(LevelviewWriters, TableColumnsLineUp) {
+  // Numbers on their decimal points, names and kinds flush left, line and
+  // block flush right; a wide character takes two cells, a control
+  // character shows as its escape, and empty cells are only spaces.
+  PointRecord start;
+  start.run = 1;
+  start.line = 3;
+  start.name = "BM01";
+  start.value = 102.345;
+  start.height = 102.345;
+  std::vector<PointRecord> points = {start,
+                                     Sight(4, "BM01", 1, 1, 1.5, 25.25),
+                                     Sight(5, "\xE6\xB8\xAC\xE9\x87\x8F", 1, 3, -0.0013, std::nullopt),
+                                     Sight(6, "T\x1B", 12, 7, 12.25, 1e-7),
+                                     Sight(1234, "TP1", std::nullopt, 2, std::nullopt, 3.0)};
+  points[1].backSightLine = 4;
+  points[1].height = 102.345;
+  points[2].height = 103.8463;
+  points[4].foreSightLine = 4;
+  points[4].height = -0.5;
+  EXPECT_EQ(TableRows(points),
+            "  line  point  block  kind          reading  distance    value    height  marked\n"
+            "     3  BM01                                           102.345  102.3450\n"
+            "     4  BM01       1  back           1.5        25.25           102.3450  back\n"
+            "     5  \xE6\xB8\xAC\xE9\x87\x8F       1  intermediate  -0.0013                     103.8463\n"
+            "     6  T\\x1b     12  7             12.25    1e-07\n"
+            "  1234  TP1           fore                       3               -0.5000  fore, line 4\n");
+}
+
+TEST(LevelviewWriters, TableRowsPastTheMeasuredOnesKeepTheirTexts) {
+  // Widths come from the first rows of a run; a later row that is wider
+  // pushes the columns after it to the right instead of losing text, and
+  // the rows after it are aligned again.
+  std::vector<PointRecord> points;
+  for (std::int32_t line = 1; line <= static_cast<std::int32_t>(TableWriter::kMeasuredRows); ++line) {
+    points.push_back(Sight(line, "P", 1, 1, 1.5, 20.0));
+  }
+  points.push_back(Sight(2000, "LONGNAME", 1, 1, 12345.678, 20.0));
+  points.push_back(Sight(2001, "\xE6\xB8\xAC\xE9\x87\x8F\xE9\x87\x8F", 123, 1, 1.25, 2.125));
+  points.push_back(Sight(2002, "P", 1, 1, 1.5, 20.0));
+  const std::string rows = TableRows(points);
+  const std::string last = rows.substr(rows.rfind("  1000"));
+  EXPECT_EQ(last,
+            "  1000  P          1  back      1.5        20\n"
+            "  2000  LONGNAME      1  back  12345.678        20\n"
+            "  2001  \xE6\xB8\xAC\xE9\x87\x8F\xE9\x87\x8F    123  back     1.25     2.125\n"
+            "  2002  P          1  back      1.5        20\n");
+}
+
 }  // namespace
 }  // namespace Levelview
