@@ -84,7 +84,9 @@ class TableWriter final : public RecordReceiver {
  private:
   static constexpr std::size_t kColumns = 9;
   // A cell's text (cut on a character boundary when it would not fit), its
-  // width on the screen, and for a number the width before its point.
+  // width on the screen, and for a number the width before its point. A
+  // short text is followed by spaces, so that it can be copied as one piece
+  // of 16 bytes.
   struct Cell {
     static constexpr std::size_t kRoom = 64;
     char text[kRoom];
@@ -96,6 +98,7 @@ class TableWriter final : public RecordReceiver {
     void SetAscii(const char* begin, const char* end);
     void SetNumber(std::string_view number);  // a value's text (level_data.h)
     void SetMetres(const std::optional<double>& metres);
+    void SpacesAfter();
   };
   struct Row {
     Cell cells[kColumns];
@@ -106,6 +109,14 @@ class TableWriter final : public RecordReceiver {
   };
   void MakeRow(const PointRecord& point, Row& row);
   void Measure(const Row& row);
+  // Fixes where each column's texts go from the measured widths.
+  void PlanColumns();
+  // Writes a row whose cells fit the planned columns: spaces over the line,
+  // then each text at its place; false, writing nothing, for a row with a
+  // cell wider than its column.
+  bool WritePlannedRow(const Row& row);
+  // Writes any row piece by piece; a cell wider than its column pushes the
+  // columns after it to the right.
   void WriteRow(const Row& row, bool heading);
   void WriteHeadingAndMeasuredRows();
 
@@ -117,6 +128,13 @@ class TableWriter final : public RecordReceiver {
   bool widthsFixed_ = false;
   std::size_t widths_[kColumns] = {};
   NumberWidths numberWidths_[kColumns];
+  // The plan: a text starts `lead` bytes before its column's anchor (0 for
+  // a text flush left, its width flush right, its whole part on a decimal
+  // point), and fits when its lead and the rest after the anchor do.
+  std::size_t anchor_[kColumns] = {};
+  std::size_t mostLead_[kColumns] = {};
+  std::size_t mostRest_[kColumns] = {};
+  std::size_t lineWidth_ = 0;
   Row row_;                // reused for each row
   ValueText scratch_;      // the text of a value whose record came without one
   std::string printable_;  // reused for names that need escapes

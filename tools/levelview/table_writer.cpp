@@ -16,6 +16,8 @@ namespace {
 
 enum class Align { kLeft, kRight, kDecimalPoint };
 
+constexpr std::size_t kStore = 16;  // bytes that one store copies
+
 struct Column {
   const char* heading;
   Align align;
@@ -175,6 +177,7 @@ void TableWriter::Cell::Set(std::string_view utf8) {
   size = static_cast<std::uint8_t>(length);
   width = static_cast<std::uint8_t>(DisplayWidth(View()));
   whole = size;
+  SpacesAfter();
 }
 
 void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
@@ -182,6 +185,11 @@ void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
   if (begin != text) std::memcpy(text, begin, size);
   width = size;
   whole = size;
+  SpacesAfter();
+}
+
+void TableWriter::Cell::SpacesAfter() {
+  if (size + kStore <= kRoom) std::memset(text + size, ' ', kStore);
 }
 
 void TableWriter::Cell::SetNumber(std::string_view number) {
@@ -253,9 +261,8 @@ void TableWriter::Measure(const Row& row) {
 namespace {
 
 // The row's pieces are written one after the other, each with one 16-byte
-// store where it fits: what such a store puts past the piece is written
-// over by the next piece, or lies past the line's end.
-constexpr std::size_t kStore = 16;
+// store (kStore) where it fits: what such a store puts past the piece is
+// written over by the next piece, or lies past the line's end.
 
 char* PutSpaces(char* at, std::size_t count) {
   if (count <= kStore) {
@@ -313,6 +320,55 @@ void TableWriter::WriteRow(const Row& row, bool heading) {
   out_.EndRecord();
 }
 
+void TableWriter::PlanColumns() {
+  std::size_t start = 2;  // two spaces before each column
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    switch (kColumnList[c].align) {
+      case Align::kLeft:
+        anchor_[c] = start;
+        mostLead_[c] = 0;
+        mostRest_[c] = widths_[c];
+        break;
+      case Align::kRight:
+        anchor_[c] = start + widths_[c];
+        mostLead_[c] = widths_[c];
+        mostRest_[c] = 0;
+        break;
+      case Align::kDecimalPoint:
+        // The numbers stand flush right in their column.
+        anchor_[c] = start + widths_[c] - numberWidths_[c].fraction;
+        mostLead_[c] = numberWidths_[c].whole;
+        mostRest_[c] = numberWidths_[c].fraction;
+        break;
+    }
+    start += widths_[c] + 2;
+  }
+  lineWidth_ = start;
+}
+
+bool TableWriter::WritePlannedRow(const Row& row) {
+  static_assert(Cell::kRoom >= kStore, "PutText reads a whole store from a cell");
+  // Room for the spaces in whole stores, and for texts whose bytes outnumber
+  // their cells on the screen.
+  char* const start = out_.Reserve(lineWidth_ + kStore + kColumns * Cell::kRoom);
+  for (std::size_t at = 0; at < lineWidth_; at += kStore) std::memset(start + at, ' ', kStore);
+  char* end = start;
+  std::size_t extraBytes = 0;  // bytes beyond the screen width of the texts so far
+  for (std::size_t c = 0; c < kColumns; ++c) {
+    const Cell& cell = row.cells[c];
+    if (cell.size == 0) continue;
+    const Align align = kColumnList[c].align;
+    const std::size_t lead = align == Align::kLeft ? 0 : (align == Align::kRight ? cell.width : cell.whole);
+    if (lead > mostLead_[c] || cell.width - lead > mostRest_[c]) return false;
+    end = PutText(start + anchor_[c] - lead + extraBytes, cell.text, cell.size);
+    extraBytes += cell.size - cell.width;
+  }
+  *end++ = '\n';
+  out_.Commit(end);
+  out_.EndRecord();
+  return true;
+}
+
 void TableWriter::WriteHeadingAndMeasuredRows() {
   Row heading;
   for (std::size_t c = 0; c < kColumns; ++c) {
@@ -321,8 +377,11 @@ void TableWriter::WriteHeadingAndMeasuredRows() {
     numberWidths_[c] = NumberWidths();
   }
   for (std::size_t r = 0; r < measuredCount_; ++r) Measure(measured_[r]);
+  PlanColumns();
   WriteRow(heading, true);
-  for (std::size_t r = 0; r < measuredCount_; ++r) WriteRow(measured_[r], false);
+  for (std::size_t r = 0; r < measuredCount_; ++r) {
+    if (!WritePlannedRow(measured_[r])) WriteRow(measured_[r], false);
+  }
   measuredCount_ = 0;
   widthsFixed_ = true;
 }
@@ -358,7 +417,7 @@ void TableWriter::PointCommitted(const PointRecord& point) {
     return;
   }
   MakeRow(point, row_);
-  WriteRow(row_, false);
+  if (!WritePlannedRow(row_)) WriteRow(row_, false);
 }
 
 void TableWriter::RunEnds(const RunSummary& run) {
