@@ -135,13 +135,22 @@ std::string LevellingText(const ReportRun& run) {
   text += "\n  Length " + (checks.distance ? DecimalText(*checks.distance, 2) + " m" : std::string("unknown"));
   if (checks.accumulatedImbalance) {
     text += "; distance imbalance (back - fore) accumulated " + DecimalText(*checks.accumulatedImbalance, 2) + " m";
-    std::string perSetup;
+    text += ", per set-up ";
+    const char* separator = "";
     for (const SetupCheck& check : checks.setupChecks) {
-      perSetup += perSetup.empty() ? "" : ", ";
-      perSetup += check.imbalance ? DecimalText(*check.imbalance, 2) : std::string("-");
-      if (check.imbalanceExceeded) perSetup += " (over " + DecimalText(*run.settings.maxImbalance, 2) + ")";
+      text += separator;
+      separator = ", ";
+      if (check.imbalance) {
+        AppendDecimalText(text, *check.imbalance, 2);
+      } else {
+        text += '-';
+      }
+      if (check.imbalanceExceeded) {
+        text += " (over ";
+        AppendDecimalText(text, *run.settings.maxImbalance, 2);
+        text += ')';
+      }
     }
-    text += ", per set-up " + perSetup;
   }
   text += "\n";
   if (checks.closingHeight) {
