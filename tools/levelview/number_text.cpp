@@ -251,12 +251,18 @@ std::uint64_t ScaledToNearest(double magnitude, int decimals) {
 // 4), after a minus sign if `negative`.
 char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) {
   constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+  if (negative) *out++ = '-';
+  // Fewer decimals: the four of scaled * 10^(4 - decimals), cut short (and
+  // the point with them when there are none).
+  if (scaled < kFourPlacesLimit) {
+    const std::uint64_t fourPlaces = scaled * kPowersOfTen[kFixedMostDecimals - decimals];
+    if (fourPlaces < kFourPlacesLimit) {
+      const int cut = kFixedMostDecimals - decimals + (decimals == 0 ? 1 : 0);
+      return FourPlaces(out, static_cast<std::uint32_t>(fourPlaces), false) - cut;
+    }
+  }
   const std::uint64_t whole = scaled / kPowersOfTen[decimals];
   const auto fraction = static_cast<std::uint32_t>(scaled % kPowersOfTen[decimals]);
-  if (negative) *out++ = '-';
-  if (decimals == kFixedMostDecimals && scaled < kFourPlacesLimit) {
-    return FourPlaces(out, static_cast<std::uint32_t>(scaled), false);
-  }
   if (whole <= UINT32_MAX) {
     out = WholeDigits(out, static_cast<std::uint32_t>(whole));
   } else {

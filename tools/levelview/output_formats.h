@@ -98,7 +98,12 @@ class TableWriter final : public RecordReceiver {
     void SetAscii(const char* begin, const char* end);
     void SetNumber(std::string_view number);  // a value's text (level_data.h)
     void SetMetres(const std::optional<double>& metres);
+    // A source of ASCII with kSourceRoom bytes to read from whenever
+    // `count` is at most that (a value's or a record's text).
+    static constexpr std::size_t kSourceRoom = 24;
+    void SetAsciiFromRoom(const char* begin, std::size_t count);
     void SpacesAfter();
+    void FindPoint();  // sets `whole` of a number
   };
   struct Row {
     Cell cells[kColumns];

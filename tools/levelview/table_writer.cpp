@@ -11,6 +11,12 @@
 #include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
+// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
+// may be used (always on x86-64).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Levelview {
 namespace {
 
@@ -197,24 +203,54 @@ void TableWriter::Cell::SetAscii(const char* begin, const char* end) {
   SpacesAfter();
 }
 
+void TableWriter::Cell::SetAsciiFromRoom(const char* begin, std::size_t count) {
+  static_assert(kRoom >= kSourceRoom, "a whole source fits in a cell");
+  if (count <= kSourceRoom) {
+    std::memcpy(text, begin, kSourceRoom);  // one copy of fixed size, not a call
+  } else {
+    std::memcpy(text, begin, count);
+  }
+  size = static_cast<std::uint8_t>(count);
+  width = size;
+  whole = size;
+  SpacesAfter();
+}
+
 void TableWriter::Cell::SpacesAfter() {
   if (size + kStore <= kRoom) std::memset(text + size, ' ', kStore);
 }
 
-void TableWriter::Cell::SetNumber(std::string_view number) {
-  if (number.empty()) {
-    SetAscii(text, text);
-    return;
+void TableWriter::Cell::FindPoint() {
+#if defined(__SSE2__)
+  // Spaces follow a short text, so no point past its end is found.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const auto points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
+  if (size + kStore <= kRoom) {
+    if (points != 0) {
+      whole = static_cast<std::uint8_t>(__builtin_ctz(points));
+      return;
+    }
+    if (size <= kStore) return;  // no point
   }
-  SetAscii(number.data(), number.data() + number.size());
+#endif
   const void* point = std::memchr(text, '.', size);
   if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
 }
 
+void TableWriter::Cell::SetNumber(std::string_view number) {
+  static_assert(ValueText::kMost >= kSourceRoom, "a value's text has the room of a source");
+  SetAsciiFromRoom(number.data(), number.size());
+  FindPoint();
+}
+
 void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
   SetAscii(text, metres ? WriteMetresText(text, *metres) : text);
-  const void* point = std::memchr(text, '.', size);
-  if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
+  // Metres have four decimals, unless too large for them.
+  if (size >= 5 && text[size - 5] == '.') {
+    whole = static_cast<std::uint8_t>(size - 5);
+  } else {
+    FindPoint();
+  }
 }
 
 void TableWriter::MakeRow(const PointRecord& point, Row& row) {
@@ -226,7 +262,10 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
     const auto byte = static_cast<unsigned char>(c);
     ascii = ascii && byte >= 0x20 && byte < 0x7F;
   }
-  if (ascii) {
+  if (ascii && point.name.size() <= RecordText::kInline) {
+    static_assert(RecordText::kInline >= Cell::kSourceRoom, "a short name has the room of a source");
+    cells[1].SetAsciiFromRoom(point.name.data(), point.name.size());
+  } else if (ascii) {
     cells[1].SetAscii(point.name.data(), point.name.data() + point.name.size());
   } else {
     printable_.clear();
@@ -238,12 +277,14 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   } else {
     cells[2].SetAscii(cells[2].text, cells[2].text);
   }
-  static constexpr std::string_view kKinds[] = {"none", "back", "fore", "intermediate", "fixed"};
+  // Each name in the room of a source.
+  static constexpr char kKinds[][Cell::kSourceRoom] = {"none", "back", "fore", "intermediate", "fixed"};
+  static constexpr std::uint8_t kKindSizes[] = {4, 4, 4, 12, 5};
   if (!point.IsSight()) {
     cells[3].SetAscii(cells[3].text, cells[3].text);
   } else if (!point.kind || (*point.kind >= 1 && *point.kind <= 4)) {
-    const std::string_view kind = kKinds[point.kind ? *point.kind : 0];
-    cells[3].SetAscii(kind.data(), kind.data() + kind.size());
+    const int kind = point.kind ? *point.kind : 0;
+    cells[3].SetAsciiFromRoom(kKinds[kind], kKindSizes[kind]);
   } else {
     cells[3].SetAscii(cells[3].text, WriteIntegerText(cells[3].text, *point.kind));
   }
@@ -258,9 +299,9 @@ void TableWriter::Measure(const Row& row) {
   for (std::size_t c = 0; c < kColumns; ++c) {
     const Cell& cell = row.cells[c];
     if (kColumnList[c].align == Align::kDecimalPoint) {
+      // The column's width follows in PlanColumns.
       numberWidths_[c].whole = std::max<std::size_t>(numberWidths_[c].whole, cell.whole);
       numberWidths_[c].fraction = std::max<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
-      widths_[c] = std::max(widths_[c], numberWidths_[c].whole + numberWidths_[c].fraction);
     } else {
       widths_[c] = std::max<std::size_t>(widths_[c], cell.width);
     }
@@ -345,6 +386,7 @@ void TableWriter::PlanColumns() {
         break;
       case Align::kDecimalPoint:
         // The numbers stand flush right in their column.
+        widths_[c] = std::max(widths_[c], numberWidths_[c].whole + numberWidths_[c].fraction);
         anchor_[c] = start + widths_[c] - numberWidths_[c].fraction;
         mostLead_[c] = numberWidths_[c].whole;
         mostRest_[c] = numberWidths_[c].fraction;
