@@ -296,6 +296,7 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
 }
 
 void TableWriter::Measure(const Row& row) {
+#pragma GCC unroll 9
   for (std::size_t c = 0; c < kColumns; ++c) {
     const Cell& cell = row.cells[c];
     if (kColumnList[c].align == Align::kDecimalPoint) {
@@ -405,6 +406,8 @@ bool TableWriter::WritePlannedRow(const Row& row) {
   for (std::size_t at = 0; at < lineWidth_; at += kStore) std::memset(start + at, ' ', kStore);
   char* end = start;
   std::size_t extraBytes = 0;  // bytes beyond the screen width of the texts so far
+  // Unrolled, each column's alignment is known where its text is placed.
+#pragma GCC unroll 9
   for (std::size_t c = 0; c < kColumns; ++c) {
     const Cell& cell = row.cells[c];
     if (cell.size == 0) continue;
