@@ -77,6 +77,12 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "EightDigits puts the f
 // stored: `out` has the room, and what lands past the digits is room the
 // caller writes over.
 char* WholeDigits(char* out, std::uint32_t whole) {
+  if (whole < 100) {
+    // Block numbers, kinds, most counts: one pair, or the last digit of one.
+    const bool one = whole < 10;
+    std::memcpy(out, kPairs + static_cast<std::size_t>(whole) * 2 + (one ? 1 : 0), 2);
+    return out + (one ? 1 : 2);
+  }
   constexpr std::uint32_t kEightDigits = 100000000;
   if (whole >= kEightDigits) {
     const std::uint32_t lead = whole / kEightDigits;  // 1 to 42
