@@ -1,6 +1,7 @@
 #include "tools/levelview/reduction.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace Levelview {
@@ -60,8 +61,17 @@ struct SetupDraft {
   std::size_t fores = 0;     // fore readings
   std::size_t back[2] = {};  // the first two back readings
   std::size_t fore[2] = {};  // the first two fore readings
-  std::string order;         // 'B' and 'F' in reading order
+  char order[4] = {};        // 'B' and 'F' of the first four readings, in reading order
   bool fits = true;
+
+  void AddToOrder(bool isBack) {
+    const std::size_t readings = backs + fores;  // this one counted
+    if (readings <= sizeof order) order[readings - 1] = isBack ? 'B' : 'F';
+  }
+  // Exactly four readings, in the order `four`.
+  bool OrderIs(const char (&four)[5]) const {
+    return backs + fores == sizeof order && std::memcmp(order, four, sizeof order) == 0;
+  }
 };
 
 class Grouper {
@@ -144,7 +154,7 @@ class Grouper {
     if (count < 2) same[count] = index;
     ++count;
     draft.last = index;
-    draft.order += back ? 'B' : 'F';
+    draft.AddToOrder(back);
     if (!sight.reading)
       Misfit(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading");
     if (!sight.distance) {
@@ -161,7 +171,7 @@ class Grouper {
       }
       if (count == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun());
       if (draft.backs >= 2 && draft.fores >= 2) {
-        if (draft.order == "FBFB") Misfit(sight.line, "readings in the order FBFB" + begun());
+        if (draft.OrderIs("FBFB")) Misfit(sight.line, "readings in the order FBFB" + begun());
         Close();
       }
       return;
@@ -329,7 +339,7 @@ RunReduction ReduceRun(const RunInput& run) {
   for (std::size_t s = 0; s < drafts.size(); ++s) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
-    SetupResult setup = Measure(run, draft, result);
+    SetupResult& setup = result.setups.emplace_back(Measure(run, draft, result));
     if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
       result.warnings.push_back({run.sights[draft.back[0]].line,
                                  "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
@@ -346,7 +356,6 @@ RunReduction ReduceRun(const RunInput& run) {
     chainName = setup.foreName;
     result.complete = result.complete && setup.reduced;
     along = PlaceSights(run, draft, setup, s, along, s + 1 == drafts.size(), result);
-    result.setups.push_back(setup);
   }
 
   if (anyPaired && anySingle) {
@@ -355,8 +364,11 @@ RunReduction ReduceRun(const RunInput& run) {
     result.procedure = anyPaired ? Procedure::kPaired : Procedure::kSingle;
     result.flagDisagrees = anyPaired != run.pairedFlag;
   }
-  std::stable_sort(result.warnings.begin(), result.warnings.end(),
-                   [](const ReductionWarning& a, const ReductionWarning& b) { return a.line < b.line; });
+  const auto byLine = [](const ReductionWarning& a, const ReductionWarning& b) { return a.line < b.line; };
+  // Mostly in order already; sorting would take a buffer.
+  if (!std::is_sorted(result.warnings.begin(), result.warnings.end(), byLine)) {
+    std::stable_sort(result.warnings.begin(), result.warnings.end(), byLine);
+  }
   return result;
 }
 
