@@ -89,6 +89,40 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
   }
 }
 
+TEST(LevelviewWriters, JsonEscapesNamesAndLabels) {
+  // Short texts are checked 16 bytes at once, longer ones byte by byte: a
+  // character to escape at either side of that edge, and texts kept inside
+  // the record and outside it.
+  struct Case {
+    std::string text;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"TP1", R"("TP1")"},
+      {"", R"("")"},
+      {"A\"B", R"("A\"B")"},
+      {"back\\slash", R"("back\\slash")"},
+      {"\x01", R"("\u0001")"},
+      {"tab\there\r\n", R"("tab\there\r\n")"},
+      {"\x7F\xE6\xB8\xAC", "\"\x7F\xE6\xB8\xAC\""},
+      {"ABCDEFGHIJKLMNO\"", R"("ABCDEFGHIJKLMNO\"")"},
+      {"ABCDEFGHIJKLMNOP\"", R"("ABCDEFGHIJKLMNOP\"")"},
+      {"ABCDEFGHIJKLMNOPQ", R"("ABCDEFGHIJKLMNOPQ")"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ\x1F", R"("ABCDEFGHIJKLMNOPQRSTUVWXYZ\u001f")"},
+  };
+  for (const Case& c : cases) {
+    PointRecord point;
+    point.run = 1;
+    point.line = 2;
+    point.name = c.text;
+    point.label = c.text;
+    point.kind = 1;
+    const std::string line = Written(Format::kJson, {point});
+    EXPECT_NE(line.find(",\"name\":" + c.json + ",\"block\":"), std::string::npos) << c.json << "\n" << line;
+    EXPECT_NE(line.find(",\"label\":" + c.json + ",\"kind\":"), std::string::npos) << c.json << "\n" << line;
+  }
+}
+
 PointRecord Sight(std::int32_t line, std::string_view name, std::optional<std::int32_t> block,
                   std::optional<std::int32_t> kind, std::optional<double> reading, std::optional<double> distance) {
   PointRecord point;

@@ -7,6 +7,12 @@
 #include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
+// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
+// may be used (always on x86-64).
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Levelview {
 namespace {
 
@@ -97,14 +103,37 @@ void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
   at.Char('"');
 }
 
+// A record's text as a JSON string. Most are short and need no escape:
+// those are copied whole, after one look at 16 bytes.
+void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
+#if defined(__SSE2__)
+  static_assert(RecordText::kInline >= OutputBuffer::Cursor::kShortRoom, "a short text has the room to copy");
+  if (text.size() <= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);  // below 0x20
+    const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+    const auto escaped = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), backslash)));
+    if ((escaped & ((1U << text.size()) - 1)) == 0) {
+      at.Char('"');
+      at.ShortText(text);
+      at.Char('"');
+      return;
+    }
+  }
+#endif
+  PutString(at, text);
+}
+
 // `text` is the value's shortest text.
 void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value, std::string_view text) {
+  static_assert(ValueText::kMost >= OutputBuffer::Cursor::kShortRoom, "a value's text has the room to copy");
   if (!value) {
     at.Literal("null");
   } else if (*value == 0 && std::signbit(*value)) {
     at.Literal("-0.0");
   } else if (std::isfinite(*value)) {
-    at.Text(text);
+    at.ShortText(text);
   } else {
     at.Char('"');
     at.Text(text);
@@ -235,7 +264,7 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   at.Literal(",\"line\":");
   at.Integer(point.line);
   at.Literal(",\"name\":");
-  PutString(at, point.name);
+  PutRecordText(at, point.name);
   at.Literal(",\"block\":");
   PutInteger(at, point.block);
   at.Literal(",\"value\":");
@@ -248,7 +277,7 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   PutMetres(at, point.height);
   at.Literal(",\"label\":");
   if (point.IsSight()) {
-    PutString(at, point.label);
+    PutRecordText(at, point.label);
   } else {
     at.Literal("null");
   }

@@ -57,6 +57,19 @@ class OutputBuffer {
       std::memcpy(at_, text.data(), text.size());
       at_ += text.size();
     }
+    // A text with kShortRoom bytes to read from whenever it is no longer
+    // than that (a value's or a record's text, level_data.h), copied as one
+    // piece of that size: the reservation must leave kShortRoom bytes of
+    // room after the text, which what follows it writes over.
+    static constexpr std::size_t kShortRoom = 24;
+    void ShortText(std::string_view text) {
+      if (text.size() <= kShortRoom) {
+        std::memcpy(at_, text.data(), kShortRoom);
+        at_ += text.size();
+      } else {
+        Text(text);
+      }
+    }
     void Char(char c) { *at_++ = c; }
     void Integer(std::int64_t value);
     void Number(double value);
