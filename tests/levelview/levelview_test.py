@@ -232,6 +232,23 @@ class EncodingTests(TempDirTest):
                 self.assertIn('Run 1: "%s"' % table_name, out)
                 self.assertNotIn("\x1b", out)
 
+    def test_point_names_and_labels_in_each_encoding(self):
+        # ASCII names take a short way in; the others are converted. Trailing
+        # spaces of the name field go, leading ones stay.
+        names = [b"\xc5S", b"A\x80", b" B", b"TP1"]
+        labels = [b"BS", b"\xc5X", b"FS  ", b"IS"]
+        path = sdr_file(self.tmp, "points.sdr", [HEADER, run_start(b"BM01", b"1.5"), b"62NM    1"] +
+                        [sight(n, b"1.5", b"10", l) for n, l in zip(names, labels)])
+        for args, want_names, want_labels in [
+                ([], ["\u00c5S", "A\u20ac", " B", "TP1"], ["BS", "\u00c5X", "FS", "IS"]),
+                (["--encoding", "ISO-8859-1"], ["\u00c5S", "A\x80", " B", "TP1"], ["BS", "\u00c5X", "FS", "IS"]),
+                (["--encoding", "UTF-8"], ["\ufffdS", "A\ufffd", " B", "TP1"], ["BS", "\ufffdX", "FS", "IS"])]:
+            with self.subTest(args=args):
+                out = run_levelview(args + ["-f", "json", path]).stdout.decode("utf-8")
+                sights = [o for o in map(strict_json, out.splitlines()) if o["type"] == "sight"]
+                self.assertEqual([o["name"] for o in sights], want_names)
+                self.assertEqual([o["label"] for o in sights], want_labels)
+
     def test_line_breaks_inside_a_name_stay_inside_their_field(self):
         # A lone CR stays in the line, so it reaches the sink within the name.
         path = sdr_file(self.tmp, "cr.sdr", [HEADER, b"10NMA\rB", run_start(b"BM\r1", b"1.5")])

@@ -16,6 +16,38 @@ std::string_view WithoutTrailingSpaces(const char* text) {
   return view;
 }
 
+// The ASCII text of a name as the plug-in gives it, up to its NUL, without
+// its trailing spaces, in one pass into `out`; false, leaving `out` as it
+// is, for a text with other bytes or longer than a record keeps inside.
+bool CopyAsciiName(const char* name, RecordText& out) {
+  char room[RecordText::kInline] = {};
+  std::size_t kept = 0;
+  for (std::size_t size = 0; name[size] != '\0'; ++size) {
+    if (size == RecordText::kInline || static_cast<unsigned char>(name[size]) >= 0x80) return false;
+    room[size] = name[size];
+    if (name[size] != ' ') kept = size + 1;
+  }
+  out.SetInline(room, kept);
+  return true;
+}
+
+// The same for a text of the file's line (no NUL in it but as a byte).
+bool CopyAsciiText(std::string_view text, RecordText& out) {
+  if (text.size() > RecordText::kInline) return false;
+  char room[RecordText::kInline] = {};
+  unsigned all = 0;
+  bool nul = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    all |= byte;
+    nul = nul || byte == 0;
+    room[i] = text[i];
+  }
+  if ((all & 0x80U) != 0 || nul) return false;
+  out.SetInline(room, text.size());
+  return true;
+}
+
 std::string PluralText(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -145,6 +177,7 @@ void ImportSink::CommitPoint() {
 void ImportSink::SetPointName(const char* name) {
   if (!pointOpen_) return;
   nameSent_ = true;
+  if (decoder_.KeepsAscii() && CopyAsciiName(name, point_.name)) return;
   Decode(WithoutTrailingSpaces(name), point_.name);
 }
 
@@ -234,7 +267,7 @@ void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
   if (sight) {
     // The label as the file gives it: the reduction reads set-ups from it.
     const std::string_view label = SightLabel(raw);
-    Decode(label, point_.label);
+    if (!decoder_.KeepsAscii() || !CopyAsciiText(label, point_.label)) Decode(label, point_.label);
     CheckSightValues(raw, point_, messages_);
     CheckSightLabel(label, messages_);
   } else {

@@ -85,6 +85,12 @@ class RecordText {
     }
   }
   void Clear() { size_ = 0; }
+  // The first `size` bytes of `room` (size at most kInline), copied as one
+  // piece.
+  void SetInline(const char (&room)[kInline], std::size_t size) {
+    std::memcpy(inline_, room, kInline);
+    size_ = size;
+  }
 
   std::string_view View() const { return {data(), size_}; }
   operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)

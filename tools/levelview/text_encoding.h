@@ -29,6 +29,8 @@ class TextDecoder {
   // Whether `bytes` are already their UTF-8 text (ASCII alone, in a code
   // page that keeps ASCII), so that they need no conversion.
   bool IsUtf8Already(std::string_view bytes) const;
+  // Whether the code page keeps the bytes 1 to 127 as ASCII.
+  bool KeepsAscii() const { return asciiCompatible_; }
 
  private:
   // ToUtf8 for texts that are not ASCII alone, or for any text where the
