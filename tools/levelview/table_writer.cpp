@@ -113,6 +113,43 @@ std::string SignedMillimetres(double metres) {
   return text.front() == '-' || text == "0.0" ? text : "+" + text;
 }
 
+// "7.03, -45.35 (over 40.00), -": a long run has many set-ups, so the list
+// is written in place, with no string per set-up.
+void AppendImbalances(std::string& text, const std::vector<SetupCheck>& checks,
+                      const std::optional<double>& maxImbalance) {
+  std::size_t used = text.size();
+  const auto room = [&](std::size_t more) {
+    if (text.size() < used + more) text.resize(used + more + 32 * checks.size());
+  };
+  const auto put = [&](std::string_view piece) {
+    room(piece.size());
+    std::memcpy(&text[used], piece.data(), piece.size());
+    used += piece.size();
+  };
+  const auto putDecimal = [&](double value) {
+    room(kNumberTextMax);
+    if (const char* end = WriteFixedText(&text[used], value, 2)) {
+      used = static_cast<std::size_t>(end - text.data());
+    } else {
+      put(DecimalText(value, 2));  // too large for the short way: any length
+    }
+  };
+  for (const SetupCheck& check : checks) {
+    if (&check != checks.data()) put(", ");
+    if (check.imbalance) {
+      putDecimal(*check.imbalance);
+    } else {
+      put("-");
+    }
+    if (check.imbalanceExceeded && maxImbalance) {
+      put(" (over ");
+      putDecimal(*maxImbalance);
+      put(")");
+    }
+  }
+  text.resize(used);
+}
+
 // The run's levelling below its table: procedure, start, sums with the
 // arithmetic check, set-ups, length, balance and the misclosure's verdict.
 std::string LevellingText(const ReportRun& run) {
@@ -142,21 +179,7 @@ std::string LevellingText(const ReportRun& run) {
   if (checks.accumulatedImbalance) {
     text += "; distance imbalance (back - fore) accumulated " + DecimalText(*checks.accumulatedImbalance, 2) + " m";
     text += ", per set-up ";
-    const char* separator = "";
-    for (const SetupCheck& check : checks.setupChecks) {
-      text += separator;
-      separator = ", ";
-      if (check.imbalance) {
-        AppendDecimalText(text, *check.imbalance, 2);
-      } else {
-        text += '-';
-      }
-      if (check.imbalanceExceeded) {
-        text += " (over ";
-        AppendDecimalText(text, *run.settings.maxImbalance, 2);
-        text += ')';
-      }
-    }
+    AppendImbalances(text, checks.setupChecks, run.settings.maxImbalance);
   }
   text += "\n";
   if (checks.closingHeight) {
