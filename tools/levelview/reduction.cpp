@@ -49,6 +49,24 @@ const char* RoleName(Role role) {
   }
 }
 
+// A sum of readings or distances; its mean is none when a value is missing.
+struct Sum {
+  double total = 0;
+  bool missing = false;
+  void Add(const std::optional<double>& value) {
+    missing = missing || !value;
+    if (value) total += *value;
+  }
+  std::optional<double> Mean(std::size_t count) const {
+    if (missing || count == 0) return std::nullopt;
+    // One or two readings, as nearly always: the same result without a
+    // division, which is slow.
+    if (count == 1) return total;
+    if (count == 2) return total * 0.5;
+    return total / static_cast<double>(count);
+  }
+};
+
 // A set-up as its sights are gathered, before its heights are known. Its
 // sights stand together in the run: those from `first` to `last` whose label
 // gives them a role (a sight without one between them is no part of it).
@@ -63,6 +81,9 @@ struct SetupDraft {
   std::size_t fore[2] = {};  // the first two fore readings
   char order[4] = {};        // 'B' and 'F' of the first four readings, in reading order
   bool fits = true;
+  // The back and fore readings and distances, summed in file order as
+  // they are gathered.
+  Sum backReadings, foreReadings, backDistances, foreDistances;
 
   void AddToOrder(bool isBack) {
     const std::size_t readings = backs + fores;  // this one counted
@@ -155,6 +176,8 @@ class Grouper {
     ++count;
     draft.last = index;
     draft.AddToOrder(back);
+    (back ? draft.backReadings : draft.foreReadings).Add(sight.reading);
+    (back ? draft.backDistances : draft.foreDistances).Add(sight.distance);
     if (!sight.reading)
       Misfit(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading");
     if (!sight.distance) {
@@ -203,53 +226,9 @@ void ForEachSight(const SetupDraft& draft, const RunReduction& result, Visit vis
   }
 }
 
-// The means of the set-up's back and fore readings and distances, in one
-// pass; a mean is none when there is no such sight or a sight lacks the value.
-struct Means {
-  std::optional<double> back;
-  std::optional<double> fore;
-  std::optional<double> backDistance;
-  std::optional<double> foreDistance;
-};
-
-Means MeansOf(const RunInput& run, const SetupDraft& draft, const RunReduction& result) {
-  struct Sum {
-    double total = 0;
-    bool missing = false;
-    void Add(const std::optional<double>& value) {
-      missing = missing || !value;
-      if (value) total += *value;
-    }
-    std::optional<double> Mean(std::size_t count) const {
-      if (missing || count == 0) return std::nullopt;
-      // One or two readings, as nearly always: the same result without a
-      // division, which is slow.
-      if (count == 1) return total;
-      if (count == 2) return total * 0.5;
-      return total / static_cast<double>(count);
-    }
-  };
-  Sum back, fore, backDistance, foreDistance;
-  std::size_t backs = 0;
-  std::size_t fores = 0;
-  ForEachSight(draft, result, [&](std::size_t i) {
-    const SightInput& sight = run.sights[i];
-    if (result.sights[i].role == SightRole::kBack) {
-      back.Add(sight.reading);
-      backDistance.Add(sight.distance);
-      ++backs;
-    } else if (result.sights[i].role == SightRole::kFore) {
-      fore.Add(sight.reading);
-      foreDistance.Add(sight.distance);
-      ++fores;
-    }
-  });
-  return {back.Mean(backs), fore.Mean(fores), backDistance.Mean(backs), foreDistance.Mean(fores)};
-}
-
 // A set-up's lines, points, means and pair spread; its heights come from the
 // chain of set-ups before it.
-SetupResult Measure(const RunInput& run, const SetupDraft& draft, const RunReduction& result) {
+SetupResult Measure(const RunInput& run, const SetupDraft& draft) {
   SetupResult setup;
   setup.paired = draft.paired;
   setup.firstLine = run.sights[draft.first].line;
@@ -257,11 +236,10 @@ SetupResult Measure(const RunInput& run, const SetupDraft& draft, const RunReduc
   if (draft.backs > 0) setup.backName = run.sights[draft.back[0]].name;
   if (draft.fores > 0) setup.foreName = run.sights[draft.fore[0]].name;
   if (!draft.fits) return setup;
-  const Means means = MeansOf(run, draft, result);
-  setup.meanBack = means.back;
-  setup.meanFore = means.fore;
-  setup.backDistance = means.backDistance;
-  setup.foreDistance = means.foreDistance;
+  setup.meanBack = draft.backReadings.Mean(draft.backs);
+  setup.meanFore = draft.foreReadings.Mean(draft.fores);
+  setup.backDistance = draft.backDistances.Mean(draft.backs);
+  setup.foreDistance = draft.foreDistances.Mean(draft.fores);
   if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
   if (draft.paired) {
     const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
@@ -339,7 +317,7 @@ RunReduction ReduceRun(const RunInput& run) {
   for (std::size_t s = 0; s < drafts.size(); ++s) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
-    SetupResult& setup = result.setups.emplace_back(Measure(run, draft, result));
+    SetupResult& setup = result.setups.emplace_back(Measure(run, draft));
     if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
       result.warnings.push_back({run.sights[draft.back[0]].line,
                                  "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
