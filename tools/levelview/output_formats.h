@@ -113,7 +113,7 @@ class TableWriter final : public RecordReceiver {
     std::size_t fraction = 0;
   };
   void MakeRow(const PointRecord& point, Row& row);
-  void Measure(const Row& row);
+  void Measure(const Row* rows, std::size_t count);
   // Fixes where each column's texts go from the measured widths.
   void PlanColumns();
   // Writes a row whose cells fit the planned columns: spaces over the line,

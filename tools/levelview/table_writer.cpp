@@ -318,18 +318,28 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   cells[8].SetAscii(cells[8].text, WriteMarked(cells[8].text, point));
 }
 
-void TableWriter::Measure(const Row& row) {
+void TableWriter::Measure(const Row* rows, std::size_t count) {
+  // The widths grow in local variables, which stay in registers over the
+  // rows, and are stored once.
+  std::size_t widths[kColumns];
+  NumberWidths numbers[kColumns];
+  std::copy(widths_, widths_ + kColumns, widths);
+  std::copy(numberWidths_, numberWidths_ + kColumns, numbers);
+  for (const Row* row = rows; row != rows + count; ++row) {
 #pragma GCC unroll 9
-  for (std::size_t c = 0; c < kColumns; ++c) {
-    const Cell& cell = row.cells[c];
-    if (kColumnList[c].align == Align::kDecimalPoint) {
-      // The column's width follows in PlanColumns.
-      numberWidths_[c].whole = std::max<std::size_t>(numberWidths_[c].whole, cell.whole);
-      numberWidths_[c].fraction = std::max<std::size_t>(numberWidths_[c].fraction, cell.size - cell.whole);
-    } else {
-      widths_[c] = std::max<std::size_t>(widths_[c], cell.width);
+    for (std::size_t c = 0; c < kColumns; ++c) {
+      const Cell& cell = row->cells[c];
+      if (kColumnList[c].align == Align::kDecimalPoint) {
+        // The column's width follows in PlanColumns.
+        numbers[c].whole = std::max<std::size_t>(numbers[c].whole, cell.whole);
+        numbers[c].fraction = std::max<std::size_t>(numbers[c].fraction, cell.size - cell.whole);
+      } else {
+        widths[c] = std::max<std::size_t>(widths[c], cell.width);
+      }
     }
   }
+  std::copy(widths, widths + kColumns, widths_);
+  std::copy(numbers, numbers + kColumns, numberWidths_);
 }
 
 namespace {
@@ -453,7 +463,7 @@ void TableWriter::WriteHeadingAndMeasuredRows() {
     widths_[c] = heading.cells[c].width;
     numberWidths_[c] = NumberWidths();
   }
-  for (std::size_t r = 0; r < measuredCount_; ++r) Measure(measured_[r]);
+  Measure(measured_.data(), measuredCount_);
   PlanColumns();
   WriteRow(heading, true);
   for (std::size_t r = 0; r < measuredCount_; ++r) {
