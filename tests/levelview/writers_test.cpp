@@ -173,6 +173,18 @@ TEST(LevelviewWriters, TableColumnsLineUp) {
             "  1234  TP1           fore                       3               -0.5000  fore, line 4\n");
 }
 
+TEST(LevelviewWriters, TableShowsControlCharactersOfNamesAsEscapes) {
+  // DEL, a C1 control (U+009B, the one-byte escape sequence introducer) and
+  // an ESC, each in a name short enough to be looked at 16 bytes at once and
+  // in one longer than that.
+  const std::string rows = TableRows({Sight(2, "A\x7F", 1, 1, 1.5, 10.0), Sight(3, "\xC2\x9B", 1, 1, 1.5, 10.0),
+                                      Sight(4, "ABCDEFGHIJKLMNOPQ\x1B", 1, 1, 1.5, 10.0)});
+  for (const char* shown : {"A\\x7f ", "\\u009b ", "ABCDEFGHIJKLMNOPQ\\x1b "}) {
+    EXPECT_NE(rows.find(shown), std::string::npos) << shown << "\n" << rows;
+  }
+  EXPECT_EQ(rows.find_first_of("\x7F\x1B"), std::string::npos) << rows;
+}
+
 TEST(LevelviewWriters, TableRowsPastTheMeasuredOnesKeepTheirTexts) {
   // Widths come from the first rows of a run; a later row that is wider
   // pushes the columns after it to the right instead of losing text, and

@@ -87,19 +87,41 @@ std::string PairedText(const RunHeading& run) {
   return std::string("A ") + yesNo(run.pairedA) + ", B " + yesNo(run.pairedB);
 }
 
+// Whether every byte of `text` is printable ASCII (0x20 to 0x7E), and it
+// has at most `most` bytes. A short text is looked at 16 bytes at once.
+bool IsPrintableAscii(const RecordText& text, std::size_t most) {
+#if defined(__SSE2__)
+  static_assert(RecordText::kInline >= 16, "a short text has 16 bytes to look at");
+  if (text.size() <= 16 && text.size() <= most) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    // Signed, bytes from 0x80 are below 0x20 too.
+    const __m128i outside =
+        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
+    return (static_cast<unsigned>(_mm_movemask_epi8(outside)) & ((1U << text.size()) - 1)) == 0;
+  }
+#endif
+  bool printable = text.size() <= most;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    printable = printable && byte >= 0x20 && byte < 0x7F;
+  }
+  return printable;
+}
+
 // "back" where the plug-in marked the row's own line, as it always does;
 // another line is named.
 char* WriteMarked(char* out, const PointRecord& point) {
   char* const start = out;
-  auto mark = [&](const char* kind, const std::optional<std::int32_t>& line) {
+  auto put = [&](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());  // sizes known here: plain stores
+    out += piece.size();
+  };
+  auto mark = [&](std::string_view kind, const std::optional<std::int32_t>& line) {
     if (!line) return;
-    if (out != start) {
-      *out++ = ';';
-      *out++ = ' ';
-    }
-    for (; *kind != '\0'; ++kind) *out++ = *kind;
+    if (out != start) put("; ");
+    put(kind);
     if (*line == point.line) return;
-    for (const char c : std::string_view(", line ")) *out++ = c;
+    put(", line ");
     out = WriteIntegerText(out, *line);
   };
   mark("back", point.backSightLine);
@@ -280,11 +302,7 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   Cell* cells = row.cells;
   cells[0].SetAscii(cells[0].text, WriteIntegerText(cells[0].text, point.line));
   // Most names are printable ASCII, to be shown as they are.
-  bool ascii = point.name.size() <= Cell::kRoom;
-  for (const char c : point.name) {
-    const auto byte = static_cast<unsigned char>(c);
-    ascii = ascii && byte >= 0x20 && byte < 0x7F;
-  }
+  const bool ascii = IsPrintableAscii(point.name, Cell::kRoom);
   if (ascii && point.name.size() <= RecordText::kInline) {
     static_assert(RecordText::kInline >= Cell::kSourceRoom, "a short name has the room of a source");
     cells[1].SetAsciiFromRoom(point.name.data(), point.name.size());
