@@ -101,12 +101,11 @@ char* WholeDigits(char* out, std::uint32_t whole) {
   return out + 8 - zeros;
 }
 
-// Writes `scaled` / 10^4 (`scaled` below 10^8) with four decimals, its
-// whole part without leading zeros ("0.0013", "866.0533"); with `trim`,
-// the fraction, which is not zero then, without its trailing zeros. All
-// eight digits are made at once and stored in three pieces.
-char* FourPlaces(char* out, std::uint32_t scaled, bool trim) {
-  const std::uint64_t digits = EightDigits(scaled);
+// Writes the eight `digits` of a number below 10^8 (EightDigits) as that
+// number / 10^4 with four decimals, its whole part without leading zeros
+// ("0.0013", "866.0533"); with `trim`, the fraction, which is not zero
+// then, without its trailing zeros. Stored in three pieces.
+char* FourPlaces(char* out, std::uint64_t digits, bool trim) {
   const auto whole = static_cast<std::uint32_t>(digits);
   const int zeros = __builtin_ctz((whole - 0x30303030U) | (1U << 24)) / 8;  // the last digit stays
   const std::uint32_t shown = whole >> (8 * zeros);
@@ -118,6 +117,24 @@ char* FourPlaces(char* out, std::uint32_t scaled, bool trim) {
   if (!trim) return out + 5;
   // The last digit is the highest byte.
   return out + 5 - __builtin_clz(fraction - 0x30303030U) / 8;
+}
+
+// The shortest text of the most common value of a level file: below 10^4,
+// with one to four decimals, and not below 0.001, where the exponent form
+// is shorter (see WriteShortDecimal, which this takes a short way through).
+// Null for any other value.
+char* WriteFourPlaceDecimal(char* out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e4)) return nullptr;
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): the check below decides
+  const auto scaled = static_cast<std::uint32_t>(magnitude * kShortScale + 0.5);
+  if (scaled < 10 || scaled >= kFourPlacesLimit || static_cast<double>(scaled) / kShortScale != magnitude) {
+    return nullptr;
+  }
+  const std::uint64_t digits = EightDigits(scaled);
+  if ((digits >> 32) == 0x30303030U) return nullptr;  // no fraction
+  if (value < 0) *out++ = '-';
+  return FourPlaces(out, digits, true);
 }
 
 char* Fill(char* out, char c, int count) {
@@ -157,7 +174,9 @@ char* WriteShortDecimal(char* out, double value) {
     const auto fraction = static_cast<std::uint32_t>(scaled % 10000);
     if (fraction != 0 && (whole != 0 || fraction >= 10)) {
       if (value < 0) *out++ = '-';
-      if (static_cast<std::uint64_t>(scaled) < kFourPlacesLimit) return FourPlaces(out, static_cast<std::uint32_t>(scaled), true);
+      if (static_cast<std::uint64_t>(scaled) < kFourPlacesLimit) {
+        return FourPlaces(out, EightDigits(static_cast<std::uint32_t>(scaled)), true);
+      }
       out = WholeDigits(out, whole);
       *out++ = '.';
       out = FourDigits(out, fraction);
@@ -264,7 +283,7 @@ char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) 
     const std::uint64_t fourPlaces = scaled * kPowersOfTen[kFixedMostDecimals - decimals];
     if (fourPlaces < kFourPlacesLimit) {
       const int cut = kFixedMostDecimals - decimals + (decimals == 0 ? 1 : 0);
-      return FourPlaces(out, static_cast<std::uint32_t>(fourPlaces), false) - cut;
+      return FourPlaces(out, EightDigits(static_cast<std::uint32_t>(fourPlaces)), false) - cut;
     }
   }
   const std::uint64_t whole = scaled / kPowersOfTen[decimals];
@@ -300,6 +319,7 @@ char* WriteIntegerText(char* out, std::int64_t value) {
 }
 
 char* WriteNumberText(char* out, double value) {
+  if (char* end = WriteFourPlaceDecimal(out, value)) return end;
   if (std::isnan(value)) return Copy(out, "NaN", 3);
   if (std::isinf(value)) return value < 0 ? Copy(out, "-Infinity", 9) : Copy(out, "Infinity", 8);
   if (char* end = WriteShortDecimal(out, value)) return end;
