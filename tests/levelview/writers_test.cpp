@@ -1,6 +1,6 @@
-// The writers print a point's values from the texts the sink made with them;
-// a record that comes without those texts has them made by the writer, to
-// the same bytes.
+// The writers print a point's line and values from the texts the sink made
+// with them; a record that comes without those texts has them made by the
+// writer, to the same bytes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,7 +59,9 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     PointRecord point;
     point.run = 1;
-    point.line = static_cast<std::int32_t>(i + 2);
+    point.line = static_cast<std::int32_t>(i == 0 ? 123456789 : i + 2);
+    point.backSightLine = point.line;  // its own line, whose text the writers reuse
+    if (i % 3 == 1) point.foreSightLine = 7;
     point.name = "P" + std::to_string(i);
     point.block = 1;
     point.kind = 1;
@@ -73,6 +75,7 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
                                {&point.valueB, &point.valueBText}}) {
       if (*value) text->Set(**value);
     }
+    point.lineText.SetInteger(point.line);
     made.push_back(point);
   }
   for (const Format format : {Format::kTable, Format::kJson, Format::kCsv}) {
@@ -81,6 +84,10 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
     // The texts are the values' own: the exponent form and JSON's spelling
     // of what is not a finite number among them.
     EXPECT_NE(withTexts.find("1e-07"), std::string::npos) << static_cast<int>(format);
+    // The line, and in JSON and CSV the back sight's line, which is the same.
+    const std::size_t line = withTexts.find("123456789");
+    EXPECT_NE(line, std::string::npos) << static_cast<int>(format);
+    if (format != Format::kTable) EXPECT_NE(withTexts.find("123456789", line + 1), std::string::npos);
     if (format == Format::kJson) {
       EXPECT_NE(withTexts.find("\"reading\":-0.0,"), std::string::npos);
       EXPECT_NE(withTexts.find("\"reading\":\"NaN\""), std::string::npos);

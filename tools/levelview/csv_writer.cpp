@@ -4,6 +4,10 @@
 #include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
+static_assert(Levelview::RecordText::kInline >= Levelview::OutputBuffer::Cursor::kShortRoom &&
+                  Levelview::ValueText::kMost >= Levelview::OutputBuffer::Cursor::kShortRoom,
+              "records' texts have the room that ShortText reads");
+
 namespace Levelview {
 namespace {
 
@@ -37,6 +41,16 @@ void AppendField(OutputBuffer& out, std::string_view text) {
   std::string quoted;
   AppendField(quoted, text);
   out.Append(quoted);
+}
+
+// The kind as KindName gives it, without making a string for the four.
+void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+  static constexpr std::string_view kNames[] = {"none", "back", "fore", "intermediate", "fixed"};
+  if (!kind || (*kind >= 1 && *kind <= 4)) {
+    at.Text(kNames[kind ? *kind : 0]);
+  } else {
+    at.Integer(*kind);
+  }
 }
 
 const char* BoolText(const std::optional<bool>& value) { return !value ? "" : (*value ? "true" : "false"); }
@@ -80,40 +94,53 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
     WriteQuotedRow(point);
     return;
   }
-  // The longest a row can be, but for its name and the run's fields.
+  // The longest a row can be, but for its name and the run's fields, with
+  // room for the short texts' pieces (OutputBuffer::Cursor::ShortText).
   constexpr std::size_t kFixedMost = 256;
   OutputBuffer::Cursor at(
       out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size() + point.label.size()));
   at.Text(fileField_);
   at.Text(runFields_);
-  at.Integer(point.line);
+  const std::string_view line = LineTextOf(point, scratch_);
+  at.ShortText(line);
   if (point.IsSight()) {
     at.Literal(",sight,");
   } else {
     at.Literal(",point,");
   }
-  at.Text(point.name);
+  at.ShortText(point.name);
   at.Char(',');
   if (point.block) at.Integer(*point.block);
   at.Char(',');
-  at.Text(TextOf(point.value, point.valueText, scratch_));
+  at.ShortText(TextOf(point.value, point.valueText, scratch_));
   at.Char(',');
-  at.Text(TextOf(point.valueA, point.valueAText, scratch_));
+  at.ShortText(TextOf(point.valueA, point.valueAText, scratch_));
   at.Char(',');
-  at.Text(TextOf(point.valueB, point.valueBText, scratch_));
+  at.ShortText(TextOf(point.valueB, point.valueBText, scratch_));
   at.Char(',');
   if (point.height) at.Metres(*point.height);
   at.Char(',');
-  at.Text(point.label);
+  at.ShortText(point.label);
   at.Char(',');
-  at.Text(KindName(point.kind));
+  PutKind(at, point.kind);
   at.Char(',');
-  if (point.backSightLine) at.Integer(*point.backSightLine);
+  PutMarkedLine(at, point, point.backSightLine);
   at.Char(',');
-  if (point.foreSightLine) at.Integer(*point.foreSightLine);
+  PutMarkedLine(at, point, point.foreSightLine);
   at.Literal("\r\n");
   out_.Commit(at.End());
   out_.EndRecord();
+}
+
+// A line the plug-in marked: mostly the point's own, whose text it has.
+void CsvWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
+                              const std::optional<std::int32_t>& line) {
+  if (!line) return;
+  if (*line == point.line) {
+    at.ShortText(LineTextOf(point, scratch_));
+  } else {
+    at.Integer(*line);
+  }
 }
 
 // A row whose name needs quotes: rare, so written field by field.

@@ -161,7 +161,9 @@ void ImportSink::CommitPoint() {
   pointOpen_ = false;
   if (!nameSent_) point_.name.Clear();
   CheckRawLine(point_.line, point_.IsSight());
-  // The values' texts are made here, on the importing thread (level_data.h).
+  // The line's and the values' texts are made here, on the importing
+  // thread (level_data.h).
+  point_.lineText.SetInteger(point_.line);
   for (auto [value, text] : {std::pair{&point_.value, &point_.valueText},
                              {&point_.valueA, &point_.valueAText},
                              {&point_.valueB, &point_.valueBText}}) {

@@ -248,6 +248,16 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
   End(out_);
 }
 
+// A line the plug-in marked: mostly the point's own, whose text it has.
+void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
+                                    const std::optional<std::int32_t>& line) {
+  if (line && *line == point.line) {
+    at.ShortText(LineTextOf(point, scratch_));
+  } else {
+    PutInteger(at, line);
+  }
+}
+
 void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   // The longest a point's object can be, but for its name.
   constexpr std::size_t kFixedMost = 512;
@@ -262,7 +272,7 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   at.Literal(",\"run\":");
   at.Integer(static_cast<std::int64_t>(point.run));
   at.Literal(",\"line\":");
-  at.Integer(point.line);
+  at.ShortText(LineTextOf(point, scratch_));
   at.Literal(",\"name\":");
   PutRecordText(at, point.name);
   at.Literal(",\"block\":");
@@ -284,9 +294,9 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   at.Literal(",\"kind\":\"");
   PutKind(at, point.kind);
   at.Literal("\",\"back_sight_line\":");
-  PutInteger(at, point.backSightLine);
+  PutMarkedLine(at, point, point.backSightLine);
   at.Literal(",\"fore_sight_line\":");
-  PutInteger(at, point.foreSightLine);
+  PutMarkedLine(at, point, point.foreSightLine);
   at.Literal("}\n");
   out_.Commit(at.End());
   out_.EndRecord();

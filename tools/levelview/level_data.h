@@ -46,6 +46,10 @@ struct ValueText {
     size = static_cast<std::uint8_t>(WriteNumberText(room, value) - room);
     std::memcpy(text, room, kMost);
   }
+  void SetInteger(std::int64_t value) {
+    static_assert(kMost >= 20, "WriteIntegerText writes up to 20 characters");
+    size = static_cast<std::uint8_t>(WriteIntegerText(text, value) - text);
+  }
   std::string_view View() const { return {text, size}; }
 };
 
@@ -112,7 +116,8 @@ struct PointRecord {
   // The file line being handled when the point was begun (counted from 1,
   // from the plug-in's one progress report per line).
   std::int32_t line = 0;
-  RecordText name;  // trailing spaces trimmed
+  ValueText lineText;  // the text of `line` where the sink made it
+  RecordText name;     // trailing spaces trimmed
   std::optional<std::int32_t> block;
   std::optional<double> value;   // a run's starting point: its height, metres
   std::optional<double> valueA;  // the staff reading, metres
@@ -142,6 +147,13 @@ inline std::string_view TextOf(const std::optional<double>& value, const ValueTe
   if (!value) return {made.text, 0};  // empty, but a place to copy nothing from
   if (made.size > 0) return made.View();
   scratch.Set(*value);
+  return scratch.View();
+}
+
+// The text of `point.line`: the one made with the point, or made here.
+inline std::string_view LineTextOf(const PointRecord& point, ValueText& scratch) {
+  if (point.lineText.size > 0) return point.lineText.View();
+  scratch.SetInteger(point.line);
   return scratch.View();
 }
 

@@ -34,6 +34,7 @@ class JsonLinesWriter final : public RecordReceiver {
   void FileFailed(const std::string& path, const std::string& message) override;
 
  private:
+  void PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point, const std::optional<std::int32_t>& line);
   void Begin(std::string_view type);
   void AppendLevelling(const ReportRun& run);
   OutputBuffer& out_;
@@ -56,6 +57,7 @@ class CsvWriter final : public RecordReceiver {
   void FileFailed(const std::string& /*path*/, const std::string& /*message*/) override {}
 
  private:
+  void PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point, const std::optional<std::int32_t>& line);
   void WriteQuotedRow(const PointRecord& point);
   OutputBuffer& out_;
   std::string fileField_;  // the file's name as a field, with its comma

@@ -300,7 +300,8 @@ void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
 
 void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   Cell* cells = row.cells;
-  cells[0].SetAscii(cells[0].text, WriteIntegerText(cells[0].text, point.line));
+  const std::string_view line = LineTextOf(point, scratch_);
+  cells[0].SetAsciiFromRoom(line.data(), line.size());
   // Most names are printable ASCII, to be shown as they are.
   const bool ascii = IsPrintableAscii(point.name, Cell::kRoom);
   if (ascii && point.name.size() <= RecordText::kInline) {
