@@ -87,7 +87,9 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
     // The line, and in JSON and CSV the back sight's line, which is the same.
     const std::size_t line = withTexts.find("123456789");
     EXPECT_NE(line, std::string::npos) << static_cast<int>(format);
-    if (format != Format::kTable) EXPECT_NE(withTexts.find("123456789", line + 1), std::string::npos);
+    if (format != Format::kTable) {
+      EXPECT_NE(withTexts.find("123456789", line + 1), std::string::npos) << static_cast<int>(format);
+    }
     if (format == Format::kJson) {
       EXPECT_NE(withTexts.find("\"reading\":-0.0,"), std::string::npos);
       EXPECT_NE(withTexts.find("\"reading\":\"NaN\""), std::string::npos);
