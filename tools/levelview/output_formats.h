@@ -120,7 +120,8 @@ class TableWriter final : public RecordReceiver {
   void PlanColumns();
   // Writes a row whose cells fit the planned columns: spaces over the line,
   // then each text at its place; false, writing nothing, for a row with a
-  // cell wider than its column.
+  // cell wider than its column. A row that was measured always fits.
+  template <bool kMeasured>
   bool WritePlannedRow(const Row& row);
   // Writes any row piece by piece; a cell wider than its column pushes the
   // columns after it to the right.

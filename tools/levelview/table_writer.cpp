@@ -450,6 +450,7 @@ void TableWriter::PlanColumns() {
   lineWidth_ = start;
 }
 
+template <bool kMeasured>
 bool TableWriter::WritePlannedRow(const Row& row) {
   static_assert(Cell::kRoom >= kStore, "PutText reads a whole store from a cell");
   // Room for the spaces in whole stores, and for texts whose bytes outnumber
@@ -465,7 +466,8 @@ bool TableWriter::WritePlannedRow(const Row& row) {
     if (cell.size == 0) continue;
     const Align align = kColumnList[c].align;
     const std::size_t lead = align == Align::kLeft ? 0 : (align == Align::kRight ? cell.width : cell.whole);
-    if (lead > mostLead_[c] || cell.width - lead > mostRest_[c]) return false;
+    // A measured row fits by the measure; only a later row is checked.
+    if (!kMeasured && (lead > mostLead_[c] || cell.width - lead > mostRest_[c])) return false;
     end = PutText(start + anchor_[c] - lead + extraBytes, cell.text, cell.size);
     extraBytes += cell.size - cell.width;
   }
@@ -485,9 +487,7 @@ void TableWriter::WriteHeadingAndMeasuredRows() {
   Measure(measured_.data(), measuredCount_);
   PlanColumns();
   WriteRow(heading, true);
-  for (std::size_t r = 0; r < measuredCount_; ++r) {
-    if (!WritePlannedRow(measured_[r])) WriteRow(measured_[r], false);
-  }
+  for (std::size_t r = 0; r < measuredCount_; ++r) WritePlannedRow<true>(measured_[r]);
   measuredCount_ = 0;
   widthsFixed_ = true;
 }
@@ -523,7 +523,7 @@ void TableWriter::PointCommitted(const PointRecord& point) {
     return;
   }
   MakeRow(point, row_);
-  if (!WritePlannedRow(row_)) WriteRow(row_, false);
+  if (!WritePlannedRow<false>(row_)) WriteRow(row_, false);
 }
 
 void TableWriter::RunEnds(const RunSummary& run) {
