@@ -78,10 +78,20 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "EightDigits puts the f
 // caller writes over.
 char* WholeDigits(char* out, std::uint32_t whole) {
   if (whole < 100) {
-    // Block numbers, kinds, most counts: one pair, or the last digit of one.
+    // Kinds, small counts: one pair, or the last digit of one.
     const bool one = whole < 10;
     std::memcpy(out, kPairs + static_cast<std::size_t>(whole) * 2 + (one ? 1 : 0), 2);
     return out + (one ? 1 : 2);
+  }
+  if (whole < 10000) {
+    // Run and block numbers: four digits, two to each half, one to each byte.
+    std::uint32_t digits = (whole / 100) | ((whole % 100) << 16);
+    const std::uint32_t tens = ((digits * 103) >> 10) & 0x000F000FU;
+    digits = (tens | ((digits - tens * 10) << 8)) | 0x30303030U;
+    const int zeros = __builtin_ctz((digits - 0x30303030U) | (1U << 24)) / 8;  // the last digit stays
+    const std::uint32_t shown = digits >> (8 * zeros);
+    std::memcpy(out, &shown, 4);
+    return out + 4 - zeros;
   }
   constexpr std::uint32_t kEightDigits = 100000000;
   if (whole >= kEightDigits) {
