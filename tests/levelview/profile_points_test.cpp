@@ -65,8 +65,10 @@ std::string Svg(const std::vector<ProfilePoint>& points) {
   EXPECT_NE(file, nullptr);
   {
     OutputBuffer out(fileno(file));
-    HtmlOutput html(out);
-    WriteProfileSvg(html, points, std::nullopt);
+    {
+      HtmlOutput html(out);
+      WriteProfileSvg(html, points, std::nullopt);
+    }
     EXPECT_TRUE(out.Flush());
   }
   std::string text;

@@ -25,9 +25,25 @@ constexpr Replacements MakeReplacements() {
 
 constexpr Replacements kReplacements = MakeReplacements();
 
+// 1 for the bytes that are not themselves.
+constexpr std::array<unsigned char, 256> MakeEscapedBytes() {
+  std::array<unsigned char, 256> table{};
+  for (std::size_t c = 0; c < 256; ++c) table[c] = kReplacements[c].empty() ? 0 : 1;
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kEscapedBytes = MakeEscapedBytes();
+
 }  // namespace
 
 char* WriteHtmlEscaped(char* out, std::string_view utf8) {
+  // Most texts have nothing to escape and are copied in one piece.
+  unsigned char escaped = 0;
+  for (const char c : utf8) escaped |= kEscapedBytes[static_cast<unsigned char>(c)];
+  if (escaped == 0) {
+    if (!utf8.empty()) std::memcpy(out, utf8.data(), utf8.size());
+    return out + utf8.size();
+  }
   for (const char c : utf8) {
     const std::string_view replacement = kReplacements[static_cast<unsigned char>(c)];
     if (replacement.empty()) {

@@ -1,6 +1,6 @@
 #include "tools/levelview/html_output.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "tools/levelview/html_escape.h"
@@ -25,55 +25,43 @@ char* WriteMillimetres(char* out, double metres) {
 
 }  // namespace
 
-HtmlOutput& HtmlOutput::operator<<(Escaped text) {
-  out_.Commit(WriteHtmlEscaped(out_.Reserve(text.utf8.size() * kHtmlEscapedMostPerByte), text.utf8));
-  return *this;
+void HtmlOutput::MoreRoom(std::size_t count) {
+  Commit();
+  const std::size_t room = std::max(count, kRoom);
+  at_ = out_.Reserve(room);
+  end_ = at_ + room;
 }
 
-HtmlOutput& HtmlOutput::operator<<(Decimal decimal) {
-  if (char* end = WriteFixedText(out_.Reserve(kNumberTextMax), decimal.value, decimal.decimals)) {
-    out_.Commit(end);
-  } else {
-    out_.Append(DecimalText(decimal.value, decimal.decimals));
-  }
-  return *this;
+HtmlOutput& HtmlOutput::AppendDecimalText(Decimal decimal) {
+  return AppendText(DecimalText(decimal.value, decimal.decimals));
 }
 
-HtmlOutput& HtmlOutput::operator<<(Metres metres) {
-  // Below kFixedLimit, WriteMetresText writes what MetresText writes.
-  if (std::fabs(metres.metres) < kFixedLimit) {
-    out_.Commit(WriteMetresText(out_.Reserve(kNumberTextMax), metres.metres));
-  } else {
-    out_.Append(MetresText(metres.metres));
-  }
-  return *this;
-}
+HtmlOutput& HtmlOutput::AppendMetresText(Metres metres) { return AppendText(MetresText(metres.metres)); }
 
 HtmlOutput& HtmlOutput::operator<<(Millimetres millimetres) {
-  if (char* end = WriteMillimetres(out_.Reserve(kNumberTextMax), millimetres.metres)) {
-    out_.Commit(end);
-  } else {
-    out_.Append(MillimetresText(millimetres.metres));
+  Room(kNumberTextMax);
+  if (char* end = WriteMillimetres(at_, millimetres.metres)) {
+    at_ = end;
+    return *this;
   }
-  return *this;
+  return AppendText(MillimetresText(millimetres.metres));
 }
 
 HtmlOutput& HtmlOutput::operator<<(SignedMillimetres millimetres) {
-  char* const room = out_.Reserve(kNumberTextMax + 1);
-  if (char* end = WriteMillimetres(room + 1, millimetres.metres)) {
-    if (room[1] == '-' || (end - room == 4 && std::memcmp(room + 1, "0.0", 3) == 0)) {
-      std::memmove(room, room + 1, static_cast<std::size_t>(end - room - 1));
-      out_.Commit(end - 1);
+  Room(kNumberTextMax + 1);
+  if (char* end = WriteMillimetres(at_ + 1, millimetres.metres)) {
+    if (at_[1] == '-' || (end - at_ == 4 && std::memcmp(at_ + 1, "0.0", 3) == 0)) {
+      std::memmove(at_, at_ + 1, static_cast<std::size_t>(end - at_ - 1));
+      at_ = end - 1;
     } else {
-      room[0] = '+';
-      out_.Commit(end);
+      at_[0] = '+';
+      at_ = end;
     }
     return *this;
   }
   const std::string text = MillimetresText(millimetres.metres);
-  if (text.front() != '-' && text != "0.0") out_.Append('+');
-  out_.Append(text);
-  return *this;
+  if (text.front() != '-' && text != "0.0") *this << "+";
+  return AppendText(text);
 }
 
 }  // namespace Levelview

@@ -7,13 +7,13 @@ namespace Levelview {
 HtmlWriter::HtmlWriter(OutputBuffer& out) : out_(out) {
   HtmlOutput html(out_);
   WriteHtmlReportBegin(html, "Levelling report");
-  out_.EndRecord();
+  html.EndRecord();
 }
 
 void HtmlWriter::Finish() {
   HtmlOutput html(out_);
   WriteHtmlReportEnd(html);
-  out_.EndRecord();
+  html.EndRecord();
 }
 
 void HtmlWriter::FileBegins(const FileHeading& file) {
@@ -29,7 +29,7 @@ void HtmlWriter::RunEnds(const RunSummary& run) {
   if (run.levelling == nullptr) return;
   HtmlOutput html(out_);
   WriteHtmlReportRun(html, *run.levelling, run.number);
-  out_.EndRecord();
+  html.EndRecord();
 }
 
 void HtmlWriter::Warning(const WarningRecord& warning) {
@@ -59,14 +59,14 @@ void HtmlWriter::FileEnds(const FileSummary& file) {
     html << "</ul>\n";
   }
   html << "</div>\n";
-  out_.EndRecord();
+  html.EndRecord();
 }
 
 void HtmlWriter::FileFailed(const std::string& path, const std::string& message) {
   HtmlOutput html(out_);
   html << "<div class=\"file-notes\">\n<p class=\"verdict outside\">" << Escaped{path} << ": " << Escaped{message}
        << "</p>\n</div>\n";
-  out_.EndRecord();
+  html.EndRecord();
 }
 
 }  // namespace Levelview
