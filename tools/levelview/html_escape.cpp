@@ -37,17 +37,19 @@ constexpr std::array<unsigned char, 256> kEscapedBytes = MakeEscapedBytes();
 }  // namespace
 
 char* WriteHtmlEscaped(char* out, std::string_view utf8) {
-  // Most texts have nothing to escape and are copied in one piece.
-  unsigned char escaped = 0;
-  for (const char c : utf8) escaped |= kEscapedBytes[static_cast<unsigned char>(c)];
-  if (escaped == 0) {
-    if (!utf8.empty()) std::memcpy(out, utf8.data(), utf8.size());
-    return out + utf8.size();
+  // Most texts have nothing to escape: they are copied byte by byte until
+  // a byte that is not itself, if any.
+  std::size_t i = 0;
+  for (; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (kEscapedBytes[c] != 0) break;
+    out[i] = utf8[i];
   }
-  for (const char c : utf8) {
-    const std::string_view replacement = kReplacements[static_cast<unsigned char>(c)];
+  out += i;
+  for (; i < utf8.size(); ++i) {
+    const std::string_view replacement = kReplacements[static_cast<unsigned char>(utf8[i])];
     if (replacement.empty()) {
-      *out++ = c;
+      *out++ = utf8[i];
     } else {
       std::memcpy(out, replacement.data(), replacement.size());
       out += replacement.size();
