@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -134,44 +136,64 @@ void Legend(bool known, HtmlOutput& svg) {
   svg << "</g>";
 }
 
+// A set of places, each a name and a distance along the run, that holds at
+// most a given number: a table with open addressing, made once per run.
+class PlacesTaken {
+ public:
+  explicit PlacesTaken(std::size_t most) {
+    std::size_t size = 16;
+    while (size < 2 * most) size *= 2;
+    slots_.resize(size);
+  }
+
+  // Takes the place of `name` at `along` (a number): false when it was
+  // already taken.
+  bool Take(std::string_view name, double along) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Hash(name, along) & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (!slot.taken) {
+        slot = {name, along, true};
+        return true;
+      }
+      if (slot.along == along && slot.name == name) return false;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    double along = 0;
+    bool taken = false;
+  };
+
+  // Equal places hash alike: -0 and 0 are one place.
+  static std::size_t Hash(std::string_view name, double along) {
+    const double place = along == 0 ? 0.0 : along;
+    std::uint64_t hash = 0;
+    std::memcpy(&hash, &place, sizeof hash);
+    hash *= 0x9E3779B97F4A7C15U;
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3U;
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+  }
+
+  std::vector<Slot> slots_;
+};
+
 }  // namespace
 
 std::vector<ProfilePoint> ProfilePoints(const RunInput& run, const RunReduction& reduction) {
-  // The sights with a height and a place, in file order.
-  std::vector<std::size_t> candidates;
+  std::vector<ProfilePoint> points;
+  points.reserve(run.sights.size());
+  // The places taken so far, by name and distance along the run: a run has
+  // thousands of sights, so they are not searched one by one.
+  PlacesTaken placed(run.sights.size());
   for (std::size_t i = 0; i < run.sights.size(); ++i) {
     const SightResult& result = reduction.sights[i];
-    if (result.height && result.alongRun) candidates.push_back(i);
-  }
-  // A place already taken by the same name keeps its first sight: the
-  // sights sorted by place, name and file order, each but the first of
-  // equal places and names is left out. A place that is not a number is
-  // equal to none.
-  std::vector<std::pair<double, std::size_t>> placed;
-  placed.reserve(candidates.size());
-  for (const std::size_t i : candidates) {
-    const double along = *reduction.sights[i].alongRun;
-    if (!std::isnan(along)) placed.emplace_back(along, i);
-  }
-  const auto before = [&run](const std::pair<double, std::size_t>& a, const std::pair<double, std::size_t>& b) {
-    if (a.first != b.first) return a.first < b.first;
-    const std::string_view aName = run.sights[a.second].name;
-    const std::string_view bName = run.sights[b.second].name;
-    if (aName != bName) return aName < bName;
-    return a.second < b.second;
-  };
-  std::sort(placed.begin(), placed.end(), before);
-  std::vector<bool> repeated(run.sights.size(), false);
-  for (std::size_t k = 1; k < placed.size(); ++k) {
-    repeated[placed[k].second] = placed[k].first == placed[k - 1].first &&
-                                 run.sights[placed[k].second].name == run.sights[placed[k - 1].second].name;
-  }
-
-  std::vector<ProfilePoint> points;
-  points.reserve(candidates.size());
-  for (const std::size_t i : candidates) {
-    if (repeated[i]) continue;
-    const SightResult& result = reduction.sights[i];
+    if (!result.height || !result.alongRun) continue;
+    // A place that is not a number is equal to none.
+    const double along = *result.alongRun;
+    if (!std::isnan(along) && !placed.Take(run.sights[i].name, along)) continue;
     points.push_back({run.sights[i].name, *result.alongRun, *result.height, result.role, result.changePoint});
   }
   std::stable_sort(points.begin(), points.end(),
