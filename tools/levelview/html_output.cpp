@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tools/levelview/html_escape.h"
 #include "tools/levelview/measure_text.h"
-#include "tools/levelview/number_text.h"
 
 namespace Levelview {
 namespace {
@@ -23,45 +21,44 @@ char* WriteMillimetres(char* out, double metres) {
   return end;
 }
 
+// Writes a measure's text from measure_text.h, which is never longer than
+// kMeasureTextMost less the room of a plus.
+char* PutMeasureText(char* at, const std::string& text) {
+  return PutPiece(at, Markup{std::string_view(text).substr(0, kMeasureTextMost - 1)});
+}
+
 }  // namespace
+
+char* PutDecimalText(char* at, Decimal decimal) {
+  return PutMeasureText(at, DecimalText(decimal.value, decimal.decimals));
+}
+
+char* PutMetresText(char* at, Metres metres) { return PutMeasureText(at, MetresText(metres.metres)); }
+
+char* PutPiece(char* at, Millimetres millimetres) {
+  if (char* end = WriteMillimetres(at, millimetres.metres)) return end;
+  return PutMeasureText(at, MillimetresText(millimetres.metres));
+}
+
+char* PutPiece(char* at, SignedMillimetres millimetres) {
+  if (char* end = WriteMillimetres(at + 1, millimetres.metres)) {
+    if (at[1] == '-' || (end - at == 4 && std::memcmp(at + 1, "0.0", 3) == 0)) {
+      std::memmove(at, at + 1, static_cast<std::size_t>(end - at - 1));
+      return end - 1;
+    }
+    at[0] = '+';
+    return end;
+  }
+  const std::string text = MillimetresText(millimetres.metres);
+  if (text.front() != '-' && text != "0.0") *at++ = '+';
+  return PutMeasureText(at, text);
+}
 
 void HtmlOutput::MoreRoom(std::size_t count) {
   Commit();
   const std::size_t room = std::max(count, kRoom);
   at_ = out_.Reserve(room);
   end_ = at_ + room;
-}
-
-HtmlOutput& HtmlOutput::AppendDecimalText(Decimal decimal) {
-  return AppendText(DecimalText(decimal.value, decimal.decimals));
-}
-
-HtmlOutput& HtmlOutput::AppendMetresText(Metres metres) { return AppendText(MetresText(metres.metres)); }
-
-HtmlOutput& HtmlOutput::operator<<(Millimetres millimetres) {
-  Room(kNumberTextMax);
-  if (char* end = WriteMillimetres(at_, millimetres.metres)) {
-    at_ = end;
-    return *this;
-  }
-  return AppendText(MillimetresText(millimetres.metres));
-}
-
-HtmlOutput& HtmlOutput::operator<<(SignedMillimetres millimetres) {
-  Room(kNumberTextMax + 1);
-  if (char* end = WriteMillimetres(at_ + 1, millimetres.metres)) {
-    if (at_[1] == '-' || (end - at_ == 4 && std::memcmp(at_ + 1, "0.0", 3) == 0)) {
-      std::memmove(at_, at_ + 1, static_cast<std::size_t>(end - at_ - 1));
-      at_ = end - 1;
-    } else {
-      at_[0] = '+';
-      at_ = end;
-    }
-    return *this;
-  }
-  const std::string text = MillimetresText(millimetres.metres);
-  if (text.front() != '-' && text != "0.0") *this << "+";
-  return AppendText(text);
 }
 
 }  // namespace Levelview

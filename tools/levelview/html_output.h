@@ -2,7 +2,11 @@
 // made on the way: markup as it is, texts escaped (html_escape.h), counts,
 // and measures to the same bytes as measure_text.h writes them.
 //
-//   html << "<td class=\"n\">" << Metres{height} << "</td><td>" << Escaped{name} << "</td>";
+//   html << "<h2>" << Escaped{name} << "</h2>";
+//   html.Append("<td class=\"n\">", Metres{height}, "</td><td>", Escaped{name}, "</td>");
+//
+// Append takes room for all its pieces at once and then writes them one
+// after the other: the form for the pieces of a table row.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_OUTPUT_H
 #define TOLVAREN_TOOLS_LEVELVIEW_HTML_OUTPUT_H
 
@@ -29,7 +33,7 @@ struct Escaped {
 struct Markup {
   std::string_view text;
 };
-// `value` with `decimals` digits after the point, as DecimalText.
+// `value` with `decimals` (0 to 4) digits after the point, as DecimalText.
 struct Decimal {
   double value;
   int decimals;
@@ -48,6 +52,75 @@ struct SignedMillimetres {
   double metres;
 };
 
+// Each piece has the most bytes it writes, PieceMost, and PutPiece, which
+// writes it into room for that many and returns the end of what it wrote.
+
+// The longest text of a measure: a double's fixed form has at most 309
+// digits before the point and here at most 4 after it, a sign, and a plus
+// for SignedMillimetres.
+constexpr std::size_t kMeasureTextMost = 320;
+
+// A literal: markup, as it is.
+template <std::size_t N>
+constexpr std::size_t PieceMost(const char (&/*markup*/)[N]) {
+  return N - 1;
+}
+template <std::size_t N>
+char* PutPiece(char* at, const char (&markup)[N]) {
+  std::memcpy(at, markup, N - 1);
+  return at + N - 1;
+}
+
+inline std::size_t PieceMost(Markup markup) { return markup.text.size(); }
+inline char* PutPiece(char* at, Markup markup) {
+  if (!markup.text.empty()) std::memcpy(at, markup.text.data(), markup.text.size());
+  return at + markup.text.size();
+}
+
+inline std::size_t PieceMost(Escaped text) { return text.utf8.size() * kHtmlEscapedMostPerByte; }
+inline char* PutPiece(char* at, Escaped text) { return WriteHtmlEscaped(at, text.utf8); }
+
+// A count or a line number, in decimal.
+template <typename Integer>
+using IfCount =
+    std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> && !std::is_same_v<Integer, char>>;
+template <typename Integer, typename = IfCount<Integer>>
+constexpr std::size_t PieceMost(Integer /*value*/) {
+  return OutputBuffer::kIntegerMax;
+}
+template <typename Integer, typename = IfCount<Integer>>
+char* PutPiece(char* at, Integer value) {
+  if constexpr (std::is_unsigned_v<Integer> && sizeof(Integer) >= sizeof(std::int64_t)) {
+    if (value > static_cast<Integer>(std::numeric_limits<std::int64_t>::max())) {
+      return PutPiece(at, Markup{std::to_string(value)});
+    }
+  }
+  return WriteIntegerText(at, static_cast<std::int64_t>(value));
+}
+
+// The measures' texts from measure_text.h, for the values number_text.h
+// does not take.
+char* PutDecimalText(char* at, Decimal decimal);
+char* PutMetresText(char* at, Metres metres);
+
+constexpr std::size_t PieceMost(Decimal /*decimal*/) { return kMeasureTextMost; }
+inline char* PutPiece(char* at, Decimal decimal) {
+  char* const end = WriteFixedText(at, decimal.value, decimal.decimals);
+  return end != nullptr ? end : PutDecimalText(at, decimal);
+}
+
+constexpr std::size_t PieceMost(Metres /*metres*/) { return kMeasureTextMost; }
+inline char* PutPiece(char* at, Metres metres) {
+  // Below kFixedLimit, WriteMetresText writes what MetresText writes.
+  return std::fabs(metres.metres) < kFixedLimit ? WriteMetresText(at, metres.metres) : PutMetresText(at, metres);
+}
+
+constexpr std::size_t PieceMost(Millimetres /*millimetres*/) { return kMeasureTextMost; }
+char* PutPiece(char* at, Millimetres millimetres);
+
+constexpr std::size_t PieceMost(SignedMillimetres /*millimetres*/) { return kMeasureTextMost; }
+char* PutPiece(char* at, SignedMillimetres millimetres);
+
 // Appends to an OutputBuffer through room taken from it: while an
 // HtmlOutput lives, nothing else appends to that buffer. What it appended
 // goes into the buffer with EndRecord or when it goes.
@@ -65,49 +138,22 @@ class HtmlOutput {
     out_.EndRecord();
   }
 
-  // A literal: markup, appended as it is.
-  template <std::size_t N>
-  HtmlOutput& operator<<(const char (&markup)[N]) {
-    return Append(markup, N - 1);
-  }
-  HtmlOutput& operator<<(Markup markup) { return Append(markup.text.data(), markup.text.size()); }
-  HtmlOutput& operator<<(Escaped text) {
-    Room(text.utf8.size() * kHtmlEscapedMostPerByte);
-    at_ = WriteHtmlEscaped(at_, text.utf8);
+  template <typename... Pieces>
+  HtmlOutput& Append(const Pieces&... pieces) {
+    Room((std::size_t{0} + ... + PieceMost(pieces)));
+    char* at = at_;
+    ((at = PutPiece(at, pieces)), ...);
+    at_ = at;
     return *this;
   }
-  // A count or a line number, in decimal.
-  template <typename Integer,
-            typename = std::enable_if_t<std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> &&
-                                        !std::is_same_v<Integer, char>>>
-  HtmlOutput& operator<<(Integer value) {
-    if constexpr (std::is_unsigned_v<Integer> && sizeof(Integer) >= sizeof(std::int64_t)) {
-      if (value > static_cast<Integer>(std::numeric_limits<std::int64_t>::max()))
-        return AppendText(std::to_string(value));
-    }
-    Room(OutputBuffer::kIntegerMax);
-    at_ = WriteIntegerText(at_, static_cast<std::int64_t>(value));
-    return *this;
+
+  template <typename Piece>
+  HtmlOutput& operator<<(const Piece& piece) {
+    return Append(piece);
   }
-  HtmlOutput& operator<<(Decimal decimal) {
-    Room(kNumberTextMax);
-    char* const end = WriteFixedText(at_, decimal.value, decimal.decimals);
-    if (end == nullptr) return AppendDecimalText(decimal);
-    at_ = end;
-    return *this;
-  }
-  HtmlOutput& operator<<(Metres metres) {
-    // Below kFixedLimit, WriteMetresText writes what MetresText writes.
-    if (!(std::fabs(metres.metres) < kFixedLimit)) return AppendMetresText(metres);
-    Room(kNumberTextMax);
-    at_ = WriteMetresText(at_, metres.metres);
-    return *this;
-  }
-  HtmlOutput& operator<<(Millimetres millimetres);
-  HtmlOutput& operator<<(SignedMillimetres millimetres);
 
  private:
-  // The room taken at once, unless a piece needs more.
+  // The room taken at once, unless pieces need more.
   static constexpr std::size_t kRoom = std::size_t{16} * 1024;
 
   void Room(std::size_t count) {
@@ -119,16 +165,6 @@ class HtmlOutput {
     at_ = nullptr;
     end_ = nullptr;
   }
-  HtmlOutput& Append(const char* text, std::size_t size) {
-    Room(size);
-    std::memcpy(at_, text, size);
-    at_ += size;
-    return *this;
-  }
-  HtmlOutput& AppendText(const std::string& text) { return Append(text.data(), text.size()); }
-  // Values that WriteFixedText and WriteMetresText do not take.
-  HtmlOutput& AppendDecimalText(Decimal decimal);
-  HtmlOutput& AppendMetresText(Metres metres);
 
   OutputBuffer& out_;
   char* at_ = nullptr;   // where the next piece goes, in room taken from out_

@@ -47,15 +47,20 @@ svg .known { stroke: #c0392b; stroke-width: 1.5; stroke-dasharray: 6 4; }
 svg .known-label { font-size: 11px; fill: #c0392b; }
 )";
 
-// A cell of metres, a dash where there are none.
-void MetresCell(HtmlOutput& html, const std::optional<double>& metres) {
-  html << "<td class=\"n\">";
-  if (metres) {
-    html << Metres{*metres};
-  } else {
-    html << "–";
-  }
-  html << "</td>";
+// A cell of metres, a dash where there are none: a piece for
+// HtmlOutput::Append, made of html_output.h's pieces.
+using Levelview::PieceMost;
+using Levelview::PutPiece;
+struct MetresCell {
+  const std::optional<double>& metres;
+};
+std::size_t PieceMost(const MetresCell& /*cell*/) {
+  return PieceMost("<td class=\"n\">") + PieceMost(Metres{0}) + PieceMost("</td>");
+}
+char* PutPiece(char* at, const MetresCell& cell) {
+  at = PutPiece(at, "<td class=\"n\">");
+  at = cell.metres ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
+  return PutPiece(at, "</td>");
 }
 
 void Verdict(HtmlOutput& html, const RunChecks& checks) {
@@ -151,12 +156,9 @@ void Heights(HtmlOutput& html, const ReportRun& run) {
   for (std::size_t i = 0; i < run.input.sights.size(); ++i) {
     const SightInput& sight = run.input.sights[i];
     const SightResult& result = run.reduction.sights[i];
-    html << "<tr><td class=\"n\">" << sight.line << "</td><td>" << Escaped{sight.name} << "</td><td>"
-         << Escaped{sight.label} << "</td>";
-    MetresCell(html, sight.reading);
-    MetresCell(html, sight.distance);
-    MetresCell(html, result.height);
-    html << "<td class=\"n\">";
+    html.Append("<tr><td class=\"n\">", sight.line, "</td><td>", Escaped{sight.name}, "</td><td>", Escaped{sight.label},
+                "</td>", MetresCell{sight.reading}, MetresCell{sight.distance}, MetresCell{result.height},
+                "<td class=\"n\">");
     if (result.setup) html << (*result.setup + 1);
     html << "</td></tr>";
   }
@@ -177,14 +179,11 @@ void Setups(HtmlOutput& html, const ReportRun& run) {
     } else {
       html << "<tr>";
     }
-    html << "<td class=\"n\">" << (s + 1) << "</td><td class=\"n\">" << setup.firstLine << "–" << setup.lastLine
-         << "</td><td>" << Escaped{setup.backName} << " → " << Escaped{setup.foreName} << "</td>";
-    for (const std::optional<double>* metres :
-         {&setup.meanBack, &setup.meanFore, &setup.collimation, &setup.backDistance, &setup.foreDistance,
-          &check.imbalance, &check.accumulatedImbalance}) {
-      MetresCell(html, *metres);
-    }
-    html << "<td class=\"n\">";
+    html.Append("<td class=\"n\">", s + 1, "</td><td class=\"n\">", setup.firstLine, "–", setup.lastLine, "</td><td>",
+                Escaped{setup.backName}, " → ", Escaped{setup.foreName}, "</td>", MetresCell{setup.meanBack},
+                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, MetresCell{setup.backDistance},
+                MetresCell{setup.foreDistance}, MetresCell{check.imbalance}, MetresCell{check.accumulatedImbalance},
+                "<td class=\"n\">");
     if (setup.pairSpreadMm) html << SignedMillimetres{*setup.pairSpreadMm / 1000.0};
     html << "</td></tr>";
   }

@@ -89,17 +89,17 @@ void Marker(const Plot& plot, const ProfilePoint& point, bool end, bool lower, H
   const double x = plot.X(point.along);
   const double y = plot.Y(point.height);
   if (end) {
-    svg << "<rect class=\"end\" x=\"" << Coord(x - 5) << "\" y=\"" << Coord(y - 5) << "\" width=\"10\" height=\"10\">";
+    svg.Append("<rect class=\"end\" x=\"", Coord(x - 5), "\" y=\"", Coord(y - 5), "\" width=\"10\" height=\"10\">");
   } else if (point.changePoint) {
-    svg << "<path class=\"change\" d=\"M" << Coord(x) << " " << Coord(y - 6) << " L" << Coord(x + 6) << " "
-        << Coord(y + 5) << " L" << Coord(x - 6) << " " << Coord(y + 5) << " Z\">";
+    svg.Append("<path class=\"change\" d=\"M", Coord(x), " ", Coord(y - 6), " L", Coord(x + 6), " ", Coord(y + 5), " L",
+               Coord(x - 6), " ", Coord(y + 5), " Z\">");
   } else if (point.role == SightRole::kIntermediate) {
-    svg << "<circle class=\"intermediate\" cx=\"" << Coord(x) << "\" cy=\"" << Coord(y) << "\" r=\"4\">";
+    svg.Append("<circle class=\"intermediate\" cx=\"", Coord(x), "\" cy=\"", Coord(y), "\" r=\"4\">");
   } else {
-    svg << "<circle class=\"point\" cx=\"" << Coord(x) << "\" cy=\"" << Coord(y) << "\" r=\"4\">";
+    svg.Append("<circle class=\"point\" cx=\"", Coord(x), "\" cy=\"", Coord(y), "\" r=\"4\">");
   }
-  svg << "<title>" << Escaped{point.name} << " " << Metres{point.height} << " m at " << Decimal{point.along, 2}
-      << " m</title>";
+  svg.Append("<title>", Escaped{point.name}, " ", Metres{point.height}, " m at ", Decimal{point.along, 2},
+             " m</title>");
   if (end) {
     svg << "</rect>";
   } else if (point.changePoint) {
@@ -109,8 +109,8 @@ void Marker(const Plot& plot, const ProfilePoint& point, bool end, bool lower, H
   }
   // Labels sit above the line, intermediates' below it.
   const bool below = point.role == SightRole::kIntermediate;
-  svg << "<text class=\"label\" x=\"" << Coord(x) << "\" y=\"" << Coord(below ? y + (lower ? 30 : 18) : y - 10)
-      << "\" text-anchor=\"middle\">" << Escaped{point.name} << "</text>";
+  svg.Append("<text class=\"label\" x=\"", Coord(x), "\" y=\"", Coord(below ? y + (lower ? 30 : 18) : y - 10),
+             "\" text-anchor=\"middle\">", Escaped{point.name}, "</text>");
 }
 
 // A one-line key above the plot area.
@@ -229,7 +229,7 @@ void WriteProfileSvg(HtmlOutput& svg, const std::vector<ProfilePoint>& points,
 
   svg << "<polyline class=\"line\" points=\"";
   for (const ProfilePoint& point : points) {
-    svg << Coord(plot.X(point.along)) << "," << Coord(plot.Y(point.height)) << " ";
+    svg.Append(Coord(plot.X(point.along)), ",", Coord(plot.Y(point.height)), " ");
   }
   svg << "\"/>";
   if (known) {
