@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/levelview/tenths_text.h"
+
 namespace Levelview {
 namespace {
 
@@ -19,7 +21,17 @@ constexpr double kTop = 28;
 constexpr double kBottom = 48;
 constexpr double kInset = 16;  // between the frame and the first and last points
 
-Decimal Coord(double value) { return {value, 1}; }
+// A coordinate with one decimal: a piece for HtmlOutput::Append, as
+// Decimal{value, 1} writes it.
+struct Coord {
+  constexpr explicit Coord(double coordinate) : value(coordinate) {}
+  double value;
+};
+constexpr std::size_t PieceMost(Coord coord) { return Levelview::PieceMost(Decimal{coord.value, 1}); }
+char* PutPiece(char* at, Coord coord) {
+  if (char* end = WriteTenthsText(at, coord.value)) return end;
+  return Levelview::PutPiece(at, Decimal{coord.value, 1});
+}
 
 // A step of 1, 2 or 5 times a power of ten that cuts `range` into about
 // `parts` parts.
