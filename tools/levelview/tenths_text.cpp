@@ -1,6 +1,7 @@
 #include "tools/levelview/tenths_text.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -51,10 +52,10 @@ char* WriteTenthsText(char* out, double value) {
     if (whole >= 100) {
       *at++ = static_cast<char>('0' + whole / 100);
       whole %= 100;
-      std::memcpy(at, kPairs + whole * 2, 2);
+      std::memcpy(at, kPairs + static_cast<std::size_t>(whole) * 2, 2);
       at += 2;
     } else if (whole >= 10) {
-      std::memcpy(at, kPairs + whole * 2, 2);
+      std::memcpy(at, kPairs + static_cast<std::size_t>(whole) * 2, 2);
       at += 2;
     } else {
       *at++ = static_cast<char>('0' + whole);
