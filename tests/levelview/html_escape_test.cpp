@@ -24,7 +24,11 @@ TEST(HtmlEscape, MarkupCharactersAndControlsAreReplaced) {
        "nul\xEF\xBF\xBD"
        "bell\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(HtmlEscaped(c.in), c.want) << c.in;
+  for (const Case& c : cases) {
+    std::string out(c.in.size() * kHtmlEscapedMostPerByte, '\0');
+    out.resize(static_cast<std::size_t>(WriteHtmlEscaped(out.data(), c.in) - out.data()));
+    EXPECT_EQ(out, c.want) << c.in;
+  }
 }
 
 }  // namespace

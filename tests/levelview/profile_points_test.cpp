@@ -1,6 +1,8 @@
 // Where the points of a reduced run stand in its height profile.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -57,8 +59,28 @@ TEST(ProfilePoints, PlacedAlongTheRunOncePerPoint) {
   }
 }
 
+// What WriteProfileSvg writes for `points`.
+std::string Svg(const std::vector<ProfilePoint>& points) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  {
+    OutputBuffer out(fileno(file));
+    {
+      HtmlOutput html(out);
+      WriteProfileSvg(html, points, std::nullopt);
+    }
+    EXPECT_TRUE(out.Flush());
+  }
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  std::fclose(file);
+  return text;
+}
+
 TEST(ProfilePoints, AnEmptyProfileStillDrawsItsFrame) {
-  const std::string svg = ProfileSvg({}, std::nullopt);
+  const std::string svg = Svg({});
   EXPECT_EQ(svg.rfind("<svg ", 0), 0u);
   EXPECT_NE(svg.find("no heights to draw"), std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 6), "</svg>");

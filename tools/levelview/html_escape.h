@@ -3,15 +3,19 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_ESCAPE_H
 #define TOLVAREN_TOOLS_LEVELVIEW_HTML_ESCAPE_H
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace Levelview {
 
-// `utf8` with &, <, >, " and ' written as character references, and control
+// The most bytes one byte of text becomes ("&quot;").
+constexpr std::size_t kHtmlEscapedMostPerByte = 6;
+
+// Writes `utf8` with &, <, >, " and ' as character references, and control
 // characters other than tab and line feed (which HTML does not allow) as
-// U+FFFD.
-std::string HtmlEscaped(std::string_view utf8);
+// U+FFFD. Returns the end of what it wrote; `out` has room for
+// kHtmlEscapedMostPerByte bytes per byte of `utf8`.
+char* WriteHtmlEscaped(char* out, std::string_view utf8);
 
 }  // namespace Levelview
 

@@ -4,14 +4,12 @@
 #include <cmath>
 #include <string_view>
 
-#include "tools/levelview/html_escape.h"
-#include "tools/levelview/measure_text.h"
 #include "tools/levelview/profile_svg.h"
 
 namespace Levelview {
 namespace {
 
-constexpr const char* kStyle = R"(
+constexpr char kStyle[] = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 14px; color: #1d232a; margin: 24px auto;
   max-width: 1000px; padding: 0 16px; }
 h1 { font-size: 22px; margin: 0 0 16px; }
@@ -49,181 +47,196 @@ svg .known { stroke: #c0392b; stroke-width: 1.5; stroke-dasharray: 6 4; }
 svg .known-label { font-size: 11px; fill: #c0392b; }
 )";
 
-std::string Metres(const std::optional<double>& metres) { return metres ? MetresText(*metres) : "–"; }
-
-// Millimetres with their sign: "+2.1", "-0.7", "0.0".
-std::string SignedMillimetres(double metres) {
-  std::string text = MillimetresText(metres);
-  return text.front() == '-' || text == "0.0" ? text : "+" + text;
+// A cell of metres, a dash where there are none: a piece for
+// HtmlOutput::Append, made of html_output.h's pieces.
+using Levelview::PieceMost;
+using Levelview::PutPiece;
+struct MetresCell {
+  const std::optional<double>& metres;
+};
+std::size_t PieceMost(const MetresCell& /*cell*/) {
+  return PieceMost("<td class=\"n\">") + PieceMost(Metres{0}) + PieceMost("</td>");
+}
+char* PutPiece(char* at, const MetresCell& cell) {
+  at = PutPiece(at, "<td class=\"n\">");
+  at = cell.metres ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
+  return PutPiece(at, "</td>");
 }
 
-std::string Cell(const std::string& text) { return "<td>" + text + "</td>"; }
-std::string NumberCell(const std::string& text) { return "<td class=\"n\">" + text + "</td>"; }
-// The same, appended to the page: rows of the long tables are built this
-// way, without a string for each piece.
-void AppendCell(std::string& html, std::string_view text) {
-  html += "<td>";
-  html += text;
-  html += "</td>";
-}
-void AppendNumberCell(std::string& html, std::string_view text) {
-  html += "<td class=\"n\">";
-  html += text;
-  html += "</td>";
-}
-std::string Row(const std::string& heading, const std::string& value) {
-  return "<tr><th>" + heading + "</th><td>" + value + "</td></tr>";
-}
-
-std::string Verdict(const RunChecks& checks) {
+void Verdict(HtmlOutput& html, const RunChecks& checks) {
   if (!checks.withinTolerance) {
     const char* why = !checks.closingHeight ? "not checked: the run could not be reduced to its end"
                       : !checks.knownHeight ? "not checked: no known height for the closing point"
                                             : "not checked: a sight distance is missing";
-    return "<p class=\"verdict unchecked\">Misclosure " + std::string(why) + "</p>";
+    html << "<p class=\"verdict unchecked\">Misclosure " << Markup{why} << "</p>";
+    return;
   }
-  const std::string figures = "misclosure " + SignedMillimetres(*checks.misclosure) + " mm, allowed ±" +
-                              MillimetresText(*checks.allowed) + " mm";
-  if (*checks.withinTolerance) return "<p class=\"verdict within\">Within tolerance: " + figures + "</p>";
-  return "<p class=\"verdict outside\">Outside tolerance: " + figures + "</p>";
+  if (*checks.withinTolerance) {
+    html << "<p class=\"verdict within\">Within tolerance: ";
+  } else {
+    html << "<p class=\"verdict outside\">Outside tolerance: ";
+  }
+  html << "misclosure " << SignedMillimetres{*checks.misclosure} << " mm, allowed ±" << Millimetres{*checks.allowed}
+       << " mm</p>";
 }
 
-std::string Summary(const ReportRun& run) {
+void Summary(HtmlOutput& html, const ReportRun& run) {
   const RunReduction& reduction = run.reduction;
   const RunChecks& checks = run.checks;
-  std::string html = "<table class=\"summary\">";
-  std::string procedure = ProcedureName(reduction.procedure);
-  if (reduction.procedure == Procedure::kSingle) procedure += " (BS, FS labels)";
-  if (reduction.procedure == Procedure::kPaired) procedure += " (BS1, BS2, FS1, FS2 labels)";
+  html << "<table class=\"summary\">";
+  html << "<tr><th>Procedure</th><td>" << Markup{ProcedureName(reduction.procedure)};
+  if (reduction.procedure == Procedure::kSingle) html << " (BS, FS labels)";
+  if (reduction.procedure == Procedure::kPaired) html << " (BS1, BS2, FS1, FS2 labels)";
   if (reduction.flagDisagrees) {
-    procedure += " <span class=\"note\">— the file's paired flag is " +
-                 std::string(run.input.pairedFlag ? "on" : "off") + "; the labels decide</span>";
+    html << " <span class=\"note\">— the file's paired flag is " << Markup{run.input.pairedFlag ? "on" : "off"}
+         << "; the labels decide</span>";
   }
-  html += Row("Procedure", procedure);
+  html << "</td></tr>";
   const std::string_view start = run.input.startName.empty() && !reduction.setups.empty()
                                      ? reduction.setups.front().backName
                                      : run.input.startName;
-  html += Row("Start", reduction.startHeightAssumed
-                           ? HtmlEscaped(start) + ": no height given, reduced from " + MetresText(0) + " m"
-                           : HtmlEscaped(start) + " at " + MetresText(reduction.startHeight) + " m");
-  std::string setups = std::to_string(checks.setups);
-  if (checks.reducedSetups != checks.setups) setups += " (" + std::to_string(checks.reducedSetups) + " reduced)";
-  html += Row("Set-ups", setups);
-  html += Row("Sum of back readings", MetresText(checks.sumBack) + " m");
-  html += Row("Sum of fore readings", MetresText(checks.sumFore) + " m");
-  html += Row("Back − fore", MetresText(checks.riseMinusFall) + " m");
+  html << "<tr><th>Start</th><td>" << Escaped{start};
+  if (reduction.startHeightAssumed) {
+    html << ": no height given, reduced from " << Metres{0} << " m</td></tr>";
+  } else {
+    html << " at " << Metres{reduction.startHeight} << " m</td></tr>";
+  }
+  html << "<tr><th>Set-ups</th><td>" << checks.setups;
+  if (checks.reducedSetups != checks.setups) html << " (" << checks.reducedSetups << " reduced)";
+  html << "</td></tr>";
+  html << "<tr><th>Sum of back readings</th><td>" << Metres{checks.sumBack} << " m</td></tr>";
+  html << "<tr><th>Sum of fore readings</th><td>" << Metres{checks.sumFore} << " m</td></tr>";
+  html << "<tr><th>Back − fore</th><td>" << Metres{checks.riseMinusFall} << " m</td></tr>";
   if (checks.heightChange) {
     const bool agrees = std::fabs(*checks.heightChange - checks.riseMinusFall) < 0.00005;
-    html += Row("Last − first height", MetresText(*checks.heightChange) + " m <span class=\"note\">(arithmetic check " +
-                                           (agrees ? "agrees" : "DIFFERS") + ")</span>");
+    html << "<tr><th>Last − first height</th><td>" << Metres{*checks.heightChange}
+         << " m <span class=\"note\">(arithmetic check " << Markup{agrees ? "agrees" : "DIFFERS"}
+         << ")</span></td></tr>";
   }
-  html += Row("Run length", checks.distance ? MetresText(*checks.distance) + " m" : "unknown");
+  html << "<tr><th>Run length</th><td>";
+  if (checks.distance) {
+    html << Metres{*checks.distance} << " m</td></tr>";
+  } else {
+    html << "unknown</td></tr>";
+  }
   if (checks.accumulatedImbalance) {
-    std::string balance = MetresText(*checks.accumulatedImbalance) + " m (back − fore)";
+    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Metres{*checks.accumulatedImbalance}
+         << " m (back − fore)";
     if (run.settings.maxImbalance) {
-      balance += "; " + std::to_string(checks.imbalancesExceeded) + " set-up(s) over " +
-                 MetresText(*run.settings.maxImbalance) + " m";
+      html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Metres{*run.settings.maxImbalance} << " m";
     }
-    html += Row("Distance imbalance, accumulated", balance);
+    html << "</td></tr>";
   }
   if (checks.closingHeight) {
-    html += Row("Closing point", HtmlEscaped(checks.closingPoint) + " at " + MetresText(*checks.closingHeight) + " m");
+    html << "<tr><th>Closing point</th><td>" << Escaped{checks.closingPoint} << " at " << Metres{*checks.closingHeight}
+         << " m</td></tr>";
   }
   if (checks.knownHeight) {
-    html += Row("Known height", MetresText(*checks.knownHeight) + " m <span class=\"note\">(" +
-                                    HtmlEscaped(checks.knownFrom) + ")</span>");
-    html += Row("Misclosure", SignedMillimetres(*checks.misclosure) + " mm (computed − known)");
+    html << "<tr><th>Known height</th><td>" << Metres{*checks.knownHeight} << " m <span class=\"note\">("
+         << Escaped{checks.knownFrom} << ")</span></td></tr>";
+    html << "<tr><th>Misclosure</th><td>" << SignedMillimetres{*checks.misclosure}
+         << " mm (computed − known)</td></tr>";
   }
   if (checks.allowed) {
-    html += Row("Allowed misclosure", "±" + MillimetresText(*checks.allowed) + " mm <span class=\"note\">(" +
-                                          DecimalText(run.settings.toleranceMm, 1) + " mm × √" +
-                                          DecimalText(*checks.distance / 1000.0, 4) + " km)</span>");
+    html << "<tr><th>Allowed misclosure</th><td>±" << Millimetres{*checks.allowed} << " mm <span class=\"note\">("
+         << Decimal{run.settings.toleranceMm, 1} << " mm × √" << Decimal{*checks.distance / 1000.0, 4}
+         << " km)</span></td></tr>";
   }
-  return html + "</table>";
+  html << "</table>";
 }
 
-std::string Heights(const ReportRun& run) {
-  std::string html =
-      "<table class=\"heights\"><thead><tr><th>Line</th><th>Point</th><th>Label</th><th>Reading (m)</th>"
-      "<th>Distance (m)</th><th>Height (m)</th><th>Set-up</th></tr></thead><tbody>";
+void Heights(HtmlOutput& html, const ReportRun& run) {
+  html << "<table class=\"heights\"><thead><tr><th>Line</th><th>Point</th><th>Label</th><th>Reading (m)</th>"
+          "<th>Distance (m)</th><th>Height (m)</th><th>Set-up</th></tr></thead><tbody>";
   if (!run.input.startName.empty()) {
-    html += "<tr>" + NumberCell(std::to_string(run.input.startLine)) + Cell(HtmlEscaped(run.input.startName)) +
-            Cell("start") + NumberCell("") + NumberCell("") + NumberCell(MetresText(run.reduction.startHeight)) +
-            NumberCell("") + "</tr>";
+    html << "<tr><td class=\"n\">" << run.input.startLine << "</td><td>" << Escaped{run.input.startName}
+         << "</td><td>start</td><td class=\"n\"></td><td class=\"n\"></td><td class=\"n\">"
+         << Metres{run.reduction.startHeight} << "</td><td class=\"n\"></td></tr>";
   }
   for (std::size_t i = 0; i < run.input.sights.size(); ++i) {
     const SightInput& sight = run.input.sights[i];
     const SightResult& result = run.reduction.sights[i];
-    html += "<tr>";
-    AppendNumberCell(html, std::to_string(sight.line));
-    AppendCell(html, HtmlEscaped(sight.name));
-    AppendCell(html, HtmlEscaped(sight.label));
-    AppendNumberCell(html, Metres(sight.reading));
-    AppendNumberCell(html, Metres(sight.distance));
-    AppendNumberCell(html, Metres(result.height));
-    AppendNumberCell(html, result.setup ? std::to_string(*result.setup + 1) : "");
-    html += "</tr>";
+    html.Append("<tr><td class=\"n\">", sight.line, "</td><td>", Escaped{sight.name}, "</td><td>", Escaped{sight.label},
+                "</td>", MetresCell{sight.reading}, MetresCell{sight.distance}, MetresCell{result.height},
+                "<td class=\"n\">");
+    if (result.setup) html << (*result.setup + 1);
+    html << "</td></tr>";
   }
-  return html + "</tbody></table>";
+  html << "</tbody></table>";
 }
 
-std::string Setups(const ReportRun& run) {
-  std::string html =
-      "<table class=\"setups\"><thead><tr><th>Set-up</th><th>Lines</th><th>Back → fore</th><th>Mean back (m)</th>"
-      "<th>Mean fore (m)</th><th>Collimation (m)</th><th>Back dist. (m)</th><th>Fore dist. (m)</th>"
-      "<th>Imbalance (m)</th><th>Accumulated (m)</th><th>Pair spread (mm)</th></tr></thead><tbody>";
+void Setups(HtmlOutput& html, const ReportRun& run) {
+  html << "<table class=\"setups\"><thead><tr><th>Set-up</th><th>Lines</th><th>Back → fore</th>"
+          "<th>Mean back (m)</th><th>Mean fore (m)</th><th>Collimation (m)</th><th>Back dist. (m)</th>"
+          "<th>Fore dist. (m)</th><th>Imbalance (m)</th><th>Accumulated (m)</th><th>Pair spread (mm)</th></tr>"
+          "</thead><tbody>";
+  const SetupCheck unchecked;
   for (std::size_t s = 0; s < run.reduction.setups.size(); ++s) {
     const SetupResult& setup = run.reduction.setups[s];
-    const SetupCheck check = s < run.checks.setupChecks.size() ? run.checks.setupChecks[s] : SetupCheck{};
-    html += check.imbalanceExceeded ? "<tr class=\"flagged\">" : "<tr>";
-    AppendNumberCell(html, std::to_string(s + 1));
-    AppendNumberCell(html, std::to_string(setup.firstLine) + "–" + std::to_string(setup.lastLine));
-    AppendCell(html, HtmlEscaped(setup.backName) + " → " + HtmlEscaped(setup.foreName));
-    for (const std::optional<double>* metres :
-         {&setup.meanBack, &setup.meanFore, &setup.collimation, &setup.backDistance, &setup.foreDistance,
-          &check.imbalance, &check.accumulatedImbalance}) {
-      AppendNumberCell(html, Metres(*metres));
+    const SetupCheck& check = s < run.checks.setupChecks.size() ? run.checks.setupChecks[s] : unchecked;
+    if (check.imbalanceExceeded) {
+      html << "<tr class=\"flagged\">";
+    } else {
+      html << "<tr>";
     }
-    AppendNumberCell(html, setup.pairSpreadMm ? SignedMillimetres(*setup.pairSpreadMm / 1000.0) : "");
-    html += "</tr>";
+    html.Append("<td class=\"n\">", s + 1, "</td><td class=\"n\">", setup.firstLine, "–", setup.lastLine, "</td><td>",
+                Escaped{setup.backName}, " → ", Escaped{setup.foreName}, "</td>", MetresCell{setup.meanBack},
+                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, MetresCell{setup.backDistance},
+                MetresCell{setup.foreDistance}, MetresCell{check.imbalance}, MetresCell{check.accumulatedImbalance},
+                "<td class=\"n\">");
+    if (setup.pairSpreadMm) html << SignedMillimetres{*setup.pairSpreadMm / 1000.0};
+    html << "</td></tr>";
   }
-  return html + "</tbody></table>";
+  html << "</tbody></table>";
 }
 
-std::string Warnings(const ReportRun& run) {
-  std::vector<ReductionWarning> warnings = run.reduction.warnings;
-  warnings.insert(warnings.end(), run.otherWarnings.begin(), run.otherWarnings.end());
+void Warnings(HtmlOutput& html, const ReportRun& run) {
+  std::vector<const ReductionWarning*> warnings;
+  warnings.reserve(run.reduction.warnings.size() + run.otherWarnings.size());
+  for (const ReductionWarning& warning : run.reduction.warnings) warnings.push_back(&warning);
+  for (const ReductionWarning& warning : run.otherWarnings) warnings.push_back(&warning);
   std::stable_sort(warnings.begin(), warnings.end(),
-                   [](const ReductionWarning& a, const ReductionWarning& b) { return a.line < b.line; });
-  if (warnings.empty()) return "<p class=\"note\">None.</p>";
-  std::string html = "<ul class=\"warnings\">";
-  for (const ReductionWarning& warning : warnings) {
-    html += "<li><span class=\"line\">line " + std::to_string(warning.line) + "</span>" + HtmlEscaped(warning.text) +
-            "</li>";
+                   [](const ReductionWarning* a, const ReductionWarning* b) { return a->line < b->line; });
+  if (warnings.empty()) {
+    html << "<p class=\"note\">None.</p>";
+    return;
   }
-  return html + "</ul>";
+  html << "<ul class=\"warnings\">";
+  for (const ReductionWarning* warning : warnings) {
+    html << "<li><span class=\"line\">line " << warning->line << "</span>" << Escaped{warning->text} << "</li>";
+  }
+  html << "</ul>";
 }
 
 }  // namespace
 
-std::string HtmlReportBegin(const std::string& title) {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-         HtmlEscaped(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" + HtmlEscaped(title) +
-         "</h1>\n";
+void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title) {
+  html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
+       << Escaped{title} << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<h1>" << Escaped{title}
+       << "</h1>\n";
 }
 
-std::string HtmlReportRun(const ReportRun& run, std::size_t number) {
-  std::string heading = HtmlEscaped(run.file) + " · Run " + std::to_string(number);
-  if (!run.name.empty()) heading += ": " + HtmlEscaped(run.name);
+void WriteHtmlReportRun(HtmlOutput& html, const ReportRun& run, std::size_t number) {
+  html << "<section class=\"run\">\n<h2>" << Escaped{run.file} << " · Run " << number;
+  if (!run.name.empty()) html << ": " << Escaped{run.name};
+  html << "</h2>\n";
+  Verdict(html, run.checks);
+  html << "\n";
+  Summary(html, run);
+  html << "\n<figure>";
   std::optional<KnownClosing> known;
   if (run.checks.knownHeight) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
-  return "<section class=\"run\">\n<h2>" + heading + "</h2>\n" + Verdict(run.checks) + "\n" + Summary(run) +
-         "\n<figure>" + ProfileSvg(ProfilePoints(run.input, run.reduction), known) +
-         "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n" + Heights(run) +
-         "\n<h3>Set-ups</h3>\n" + Setups(run) + "\n<h3>Warnings</h3>\n" + Warnings(run) + "\n</section>\n";
+  WriteProfileSvg(html, ProfilePoints(run.input, run.reduction), known);
+  html << "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n";
+  Heights(html, run);
+  html << "\n<h3>Set-ups</h3>\n";
+  Setups(html, run);
+  html << "\n<h3>Warnings</h3>\n";
+  Warnings(html, run);
+  html << "\n</section>\n";
 }
 
-std::string HtmlReportEnd() { return "</body>\n</html>\n"; }
+void WriteHtmlReportEnd(HtmlOutput& html) { html << "</body>\n</html>\n"; }
 
 }  // namespace Levelview

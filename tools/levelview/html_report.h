@@ -3,15 +3,18 @@
 // points, its set-ups, a height profile and its warnings with their lines.
 //
 // The page is written piece by piece as runs become ready (HtmlWriter in
-// output_formats.h): HtmlReportBegin, HtmlReportRun for each run,
-// HtmlReportEnd.
+// output_formats.h): WriteHtmlReportBegin, WriteHtmlReportRun for each run,
+// WriteHtmlReportEnd.
 // All texts are UTF-8 and are escaped here.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
 #define TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/levelview/html_output.h"
 #include "tools/levelview/reduction.h"
 #include "tools/levelview/run_checks.h"
 
@@ -29,14 +32,16 @@ struct ReportRun {
   std::vector<ReductionWarning> otherWarnings;
 };
 
-// The page's start: document head with its style, and a heading `title`.
-std::string HtmlReportBegin(const std::string& title);
+// Writes the page's start: document head with its style, and a heading
+// `title`.
+void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title);
 
-// One run's section. `number` is the run's number as the other formats show it.
-std::string HtmlReportRun(const ReportRun& run, std::size_t number);
+// Writes one run's section. `number` is the run's number as the other
+// formats show it.
+void WriteHtmlReportRun(HtmlOutput& html, const ReportRun& run, std::size_t number);
 
-// The page's end.
-std::string HtmlReportEnd();
+// Writes the page's end.
+void WriteHtmlReportEnd(HtmlOutput& html);
 
 }  // namespace Levelview
 

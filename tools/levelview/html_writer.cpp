@@ -1,17 +1,19 @@
-#include "tools/levelview/html_escape.h"
+#include "tools/levelview/html_output.h"
 #include "tools/levelview/html_report.h"
 #include "tools/levelview/output_formats.h"
 
 namespace Levelview {
 
 HtmlWriter::HtmlWriter(OutputBuffer& out) : out_(out) {
-  out_.Append(HtmlReportBegin("Levelling report"));
-  out_.EndRecord();
+  HtmlOutput html(out_);
+  WriteHtmlReportBegin(html, "Levelling report");
+  html.EndRecord();
 }
 
 void HtmlWriter::Finish() {
-  out_.Append(HtmlReportEnd());
-  out_.EndRecord();
+  HtmlOutput html(out_);
+  WriteHtmlReportEnd(html);
+  html.EndRecord();
 }
 
 void HtmlWriter::FileBegins(const FileHeading& file) {
@@ -25,8 +27,9 @@ void HtmlWriter::RunBegins(const RunHeading& run) { inRun_ = run.number != 0; }
 void HtmlWriter::RunEnds(const RunSummary& run) {
   inRun_ = false;
   if (run.levelling == nullptr) return;
-  out_.Append(HtmlReportRun(*run.levelling, run.number));
-  out_.EndRecord();
+  HtmlOutput html(out_);
+  WriteHtmlReportRun(html, *run.levelling, run.number);
+  html.EndRecord();
 }
 
 void HtmlWriter::Warning(const WarningRecord& warning) {
@@ -36,28 +39,34 @@ void HtmlWriter::Warning(const WarningRecord& warning) {
 
 void HtmlWriter::FileEnds(const FileSummary& file) {
   if (fileWarnings_.empty() && !file.cancelled) return;
-  std::string html = "<div class=\"file-notes\">\n<h3>" + HtmlEscaped(path_) + ": outside its runs</h3>\n";
+  HtmlOutput html(out_);
+  html << "<div class=\"file-notes\">\n<h3>" << Escaped{path_} << ": outside its runs</h3>\n";
   if (file.cancelled) {
-    html += "<p class=\"verdict outside\">Import cancelled after line " + std::to_string(file.lines) +
-            ": what is shown is incomplete.</p>\n";
+    html << "<p class=\"verdict outside\">Import cancelled after line " << file.lines
+         << ": what is shown is incomplete.</p>\n";
   }
   if (!fileWarnings_.empty()) {
-    html += "<ul class=\"warnings\">";
+    html << "<ul class=\"warnings\">";
     for (const WarningRecord& warning : fileWarnings_) {
-      html += "<li><span class=\"line\">" +
-              (warning.line > 0 ? "line " + std::to_string(warning.line) : std::string("file")) + "</span>" +
-              HtmlEscaped(warning.message) + "</li>";
+      html << "<li><span class=\"line\">";
+      if (warning.line > 0) {
+        html << "line " << warning.line;
+      } else {
+        html << "file";
+      }
+      html << "</span>" << Escaped{warning.message} << "</li>";
     }
-    html += "</ul>\n";
+    html << "</ul>\n";
   }
-  out_.Append(html + "</div>\n");
-  out_.EndRecord();
+  html << "</div>\n";
+  html.EndRecord();
 }
 
 void HtmlWriter::FileFailed(const std::string& path, const std::string& message) {
-  out_.Append("<div class=\"file-notes\">\n<p class=\"verdict outside\">" + HtmlEscaped(path) + ": " +
-              HtmlEscaped(message) + "</p>\n</div>\n");
-  out_.EndRecord();
+  HtmlOutput html(out_);
+  html << "<div class=\"file-notes\">\n<p class=\"verdict outside\">" << Escaped{path} << ": " << Escaped{message}
+       << "</p>\n</div>\n";
+  html.EndRecord();
 }
 
 }  // namespace Levelview

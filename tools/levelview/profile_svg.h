@@ -5,23 +5,24 @@
 #define TOLVAREN_TOOLS_LEVELVIEW_PROFILE_SVG_H
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
+#include "tools/levelview/html_output.h"
 #include "tools/levelview/reduction.h"
 
 namespace Levelview {
 
 struct ProfilePoint {
-  std::string name;  // UTF-8
-  double along = 0;  // metres from the run's start
+  std::string_view name;  // UTF-8, a view into the RunInput's texts
+  double along = 0;       // metres from the run's start
   double height = 0;
   SightRole role = SightRole::kOther;
   bool changePoint = false;
 };
 
 struct KnownClosing {
-  std::string name;  // UTF-8
+  std::string_view name;  // UTF-8, a view that outlives the picture's writing
   double height = 0;
 };
 
@@ -31,9 +32,11 @@ struct KnownClosing {
 // their distance.
 std::vector<ProfilePoint> ProfilePoints(const RunInput& run, const RunReduction& reduction);
 
-// One <svg> element, sized for a page and scaling with it. With no points it
-// still draws its frame and says that there are no heights to draw.
-std::string ProfileSvg(const std::vector<ProfilePoint>& points, const std::optional<KnownClosing>& known);
+// Writes one <svg> element, sized for a page and scaling with it. With no
+// points it still draws its frame and says that there are no heights to
+// draw.
+void WriteProfileSvg(HtmlOutput& svg, const std::vector<ProfilePoint>& points,
+                     const std::optional<KnownClosing>& known);
 
 }  // namespace Levelview
 
