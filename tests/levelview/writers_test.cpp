@@ -163,11 +163,9 @@ TEST(LevelviewWriters, TableColumnsLineUp) {
   start.name = "BM01";
   start.value = 102.345;
   start.height = 102.345;
-  std::vector<PointRecord> points = {start,
-                                     Sight(4, "BM01", 1, 1, 1.5, 25.25),
-                                     Sight(5, "\xE6\xB8\xAC\xE9\x87\x8F", 1, 3, -0.0013, std::nullopt),
-                                     Sight(6, "T\x1B", 12, 7, 12.25, 1e-7),
-                                     Sight(1234, "TP1", std::nullopt, 2, std::nullopt, 3.0)};
+  std::vector<PointRecord> points = {
+      start, Sight(4, "BM01", 1, 1, 1.5, 25.25), Sight(5, "\xE6\xB8\xAC\xE9\x87\x8F", 1, 3, -0.0013, std::nullopt),
+      Sight(6, "T\x1B", 12, 7, 12.25, 1e-7), Sight(1234, "TP1", std::nullopt, 2, std::nullopt, 3.0)};
   points[1].backSightLine = 4;
   points[1].height = 102.345;
   points[2].height = 103.8463;

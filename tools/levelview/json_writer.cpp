@@ -113,7 +113,8 @@ void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);  // below 0x20
     const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
     const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
-    const auto escaped = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), backslash)));
+    const auto escaped =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), backslash)));
     if ((escaped & ((1U << text.size()) - 1)) == 0) {
       at.Char('"');
       at.ShortText(text);

@@ -14,7 +14,7 @@ constexpr double kShortScale = 1e4;
 constexpr int kShortPlaces = 4;
 constexpr double kScale = 1e8;
 constexpr int kPlaces = 8;
-constexpr double kShortRoadLimit = 1e7;  // keeps the scaled value below 1e15
+constexpr double kShortRoadLimit = 1e7;                // keeps the scaled value below 1e15
 constexpr std::uint64_t kFourPlacesLimit = 100000000;  // what FourPlaces takes
 
 // The digits of 00 to 99, two by two.
