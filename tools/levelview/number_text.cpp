@@ -350,9 +350,15 @@ char* WriteFixedText(char* out, double value, int decimals) {
 
 char* WriteMetresText(char* out, double metres) {
   if (!(std::fabs(metres) < kFixedLimit)) return WriteNumberText(out, metres);
-  const std::uint64_t tenths = ScaledToNearest(std::fabs(metres), 4);
+  const std::uint64_t tenths = ScaledToNearest(std::fabs(metres), kFixedMostDecimals);
   // A value that rounds to zero loses its sign.
-  return WriteScaled(out, tenths, 4, metres < 0 && tenths != 0);
+  const bool negative = metres < 0 && tenths != 0;
+  if (tenths < kFourPlacesLimit) {
+    // Below 10^4 m, as nearly every height: the short way of WriteScaled.
+    if (negative) *out++ = '-';
+    return FourPlaces(out, EightDigits(static_cast<std::uint32_t>(tenths)), false);
+  }
+  return WriteScaled(out, tenths, kFixedMostDecimals, negative);
 }
 
 }  // namespace Levelview
