@@ -125,6 +125,17 @@ class Grouper {
     Warn(line, std::move(text) + "; the set-up is not reduced");
   }
 
+  // The same with the text made by `text()`: out of the way of the common
+  // path, where no warning is made.
+  template <typename Text>
+  [[gnu::cold, gnu::noinline]] void WarnWith(std::int32_t line, const Text& text) {
+    Warn(line, text());
+  }
+  template <typename Text>
+  [[gnu::cold, gnu::noinline]] void MisfitWith(std::int32_t line, const Text& text) {
+    Misfit(line, text());
+  }
+
   void Add(std::size_t index) {
     const SightInput& sight = Sight(index);
     const Label label = ClassifyLabel(sight.label);
@@ -132,20 +143,24 @@ class Grouper {
     switch (label.role) {
       case Role::kOther:
         if (TrimSpaces(sight.label).empty()) {
-          Warn(sight.line, "sight on " + std::string(sight.name) + " has no label: no height");
+          WarnWith(sight.line, [&] { return "sight on " + std::string(sight.name) + " has no label: no height"; });
         } else {
-          Warn(sight.line, "label '" + std::string(TrimSpaces(sight.label)) +
-                               "' is not a back, fore, intermediate or fixed sight: no height");
+          WarnWith(sight.line, [&] {
+            return "label '" + std::string(TrimSpaces(sight.label)) +
+                   "' is not a back, fore, intermediate or fixed sight: no height";
+          });
         }
         return;
       case Role::kIntermediate:
         if (!open_) {
-          Warn(sight.line,
-               "intermediate sight on " + std::string(sight.name) + " with no back sight before it: no height");
+          WarnWith(sight.line, [&] {
+            return "intermediate sight on " + std::string(sight.name) + " with no back sight before it: no height";
+          });
           return;
         }
         if (!sight.reading)
-          Warn(sight.line, "intermediate sight on " + std::string(sight.name) + " has no reading: no height");
+          WarnWith(sight.line,
+                   [&] { return "intermediate sight on " + std::string(sight.name) + " has no reading: no height"; });
         open_->last = index;
         return;
       case Role::kBack:
@@ -155,7 +170,9 @@ class Grouper {
     const bool back = label.role == Role::kBack;
     if (!open_) {
       if (!back && label.number == 0) {
-        Warn(sight.line, "fore sight on " + std::string(sight.name) + " with no back sight before it: no height");
+        WarnWith(sight.line, [&] {
+          return "fore sight on " + std::string(sight.name) + " with no back sight before it: no height";
+        });
         return;
       }
       drafts_.emplace_back();
@@ -169,8 +186,10 @@ class Grouper {
     std::size_t& count = back ? draft.backs : draft.fores;
     std::size_t* const same = back ? draft.back : draft.fore;
     if (count > 0 && Sight(same[0]).name != sight.name) {
-      Misfit(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) + ", but the set-up's " +
-                             (back ? "back" : "fore") + " point is " + std::string(Sight(same[0]).name));
+      MisfitWith(sight.line, [&] {
+        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + ", but the set-up's " +
+               (back ? "back" : "fore") + " point is " + std::string(Sight(same[0]).name);
+      });
     }
     if (count < 2) same[count] = index;
     ++count;
@@ -179,31 +198,40 @@ class Grouper {
     (back ? draft.backReadings : draft.foreReadings).Add(sight.reading);
     (back ? draft.backDistances : draft.foreDistances).Add(sight.distance);
     if (!sight.reading)
-      Misfit(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading");
+      MisfitWith(sight.line, [&] {
+        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading";
+      });
     if (!sight.distance) {
-      Warn(sight.line, std::string(RoleName(label.role)) + " on " + std::string(sight.name) +
-                           " has no distance: the set-up's distances are unknown");
+      WarnWith(sight.line, [&] {
+        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) +
+               " has no distance: the set-up's distances are unknown";
+      });
     }
     if (draft.paired) {
       if (label.number == 0) {
-        Misfit(sight.line,
-               "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with numbered labels");
+        MisfitWith(sight.line, [&] {
+          return "unnumbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with numbered labels";
+        });
       } else if (count <= 2 && label.number != static_cast<int>(count)) {
-        Misfit(sight.line, std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(count) +
-                               " of its kind" + begun());
+        MisfitWith(sight.line, [&] {
+          return std::string(TrimSpaces(sight.label)) + " is reading " + std::to_string(count) + " of its kind" +
+                 begun();
+        });
       }
-      if (count == 3) Misfit(sight.line, std::string("third ") + (back ? "back" : "fore") + " reading" + begun());
+      if (count == 3)
+        MisfitWith(sight.line, [&] { return std::string("third ") + (back ? "back" : "fore") + " reading" + begun(); });
       if (draft.backs >= 2 && draft.fores >= 2) {
-        if (draft.OrderIs("FBFB")) Misfit(sight.line, "readings in the order FBFB" + begun());
+        if (draft.OrderIs("FBFB")) MisfitWith(sight.line, [&] { return "readings in the order FBFB" + begun(); });
         Close();
       }
       return;
     }
     if (label.number != 0) {
-      Misfit(sight.line,
-             "numbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with unnumbered labels");
+      MisfitWith(sight.line, [&] {
+        return "numbered label " + std::string(TrimSpaces(sight.label)) + begun() + " with unnumbered labels";
+      });
     } else if (back && draft.backs == 2) {
-      Misfit(sight.line, "second back sight" + begun());
+      MisfitWith(sight.line, [&] { return "second back sight" + begun(); });
     }
     if (!back) Close();
   }
