@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelview/html_report.h"
+#include "tools/levelview/measure_text.h"
 #include "tools/levelview/output_formats.h"
 
 namespace Levelview {
@@ -16,8 +18,9 @@ namespace {
 
 enum class Format { kTable, kJson, kCsv };
 
-// What `format` writes for one run holding `points`.
-std::string Written(Format format, const std::vector<PointRecord>& points) {
+// What `format` writes for one run holding `points`, with `levelling` as
+// its reduction when given.
+std::string Written(Format format, const std::vector<PointRecord>& points, const ReportRun* levelling = nullptr) {
   std::FILE* file = std::tmpfile();
   EXPECT_NE(file, nullptr);
   {
@@ -37,6 +40,7 @@ std::string Written(Format format, const std::vector<PointRecord>& points) {
     RunSummary summary;
     summary.number = 1;
     summary.points = points.size();
+    summary.levelling = levelling;
     writer.RunEnds(summary);
     writer.FileEnds(FileSummary());
     EXPECT_TRUE(out.Flush());
@@ -190,6 +194,27 @@ TEST(LevelviewWriters, TableShowsControlCharactersOfNamesAsEscapes) {
     EXPECT_NE(rows.find(shown), std::string::npos) << shown << "\n" << rows;
   }
   EXPECT_EQ(rows.find_first_of("\x7F\x1B"), std::string::npos) << rows;
+}
+
+TEST(LevelviewWriters, TableListsEverySetUpsImbalance) {
+  // Many set-ups, one without a distance, some over the limit, and values
+  // too large or not numbers, whose texts are long or not decimals.
+  ReportRun run;
+  run.settings.maxImbalance = 40.0;
+  std::string want = "per set-up ";
+  for (int s = 0; s < 700; ++s) {
+    SetupCheck check;
+    if (s % 7 != 3) check.imbalance = (s % 11 == 5) ? 1e300 : (s % 13 == 6 ? std::nan("") : (s - 350) * 0.125);
+    check.imbalanceExceeded = check.imbalance && !(std::abs(*check.imbalance) <= 40.0);
+    run.checks.setupChecks.push_back(check);
+    want += s == 0 ? "" : ", ";
+    want += check.imbalance ? DecimalText(*check.imbalance, 2) : "-";
+    if (check.imbalanceExceeded) want += " (over 40.00)";
+  }
+  run.checks.setups = run.checks.setupChecks.size();
+  run.checks.accumulatedImbalance = 1.5;
+  const std::string text = Written(Format::kTable, {}, &run);
+  EXPECT_NE(text.find("accumulated 1.50 m, " + want + "\n"), std::string::npos) << text;
 }
 
 TEST(LevelviewWriters, TableRowsPastTheMeasuredOnesKeepTheirTexts) {
