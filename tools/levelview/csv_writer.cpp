@@ -44,7 +44,8 @@ void AppendField(OutputBuffer& out, std::string_view text) {
 }
 
 // The kind as KindName gives it, without making a string for the four.
-void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+// Inlined, as PutMarkedLine, so that the row's cursor stays in a register.
+[[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
   static constexpr std::string_view kNames[] = {"none", "back", "fore", "intermediate", "fixed"};
   if (!kind || (*kind >= 1 && *kind <= 4)) {
     at.Text(kNames[kind ? *kind : 0]);
@@ -133,8 +134,8 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
 }
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
-void CsvWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
-                              const std::optional<std::int32_t>& line) {
+[[gnu::always_inline]] inline void CsvWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
+                                                            const std::optional<std::int32_t>& line) {
   if (!line) return;
   if (*line == point.line) {
     at.ShortText(LineTextOf(point, scratch_));

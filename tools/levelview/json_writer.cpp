@@ -103,9 +103,13 @@ void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
   at.Char('"');
 }
 
+// The pieces of a point's object below are inlined into PointCommitted
+// (gnu::always_inline), so that the cursor stays in a register over the
+// whole object instead of going through memory at each call.
+
 // A record's text as a JSON string. Most are short and need no escape:
 // those are copied whole, after one look at 16 bytes.
-void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
+[[gnu::always_inline]] inline void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
 #if defined(__SSE2__)
   static_assert(RecordText::kInline >= OutputBuffer::Cursor::kShortRoom, "a short text has the room to copy");
   if (text.size() <= 16) {
@@ -127,7 +131,8 @@ void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
 }
 
 // `text` is the value's shortest text.
-void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value, std::string_view text) {
+[[gnu::always_inline]] inline void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value,
+                                                 std::string_view text) {
   static_assert(ValueText::kMost >= OutputBuffer::Cursor::kShortRoom, "a value's text has the room to copy");
   if (!value) {
     at.Literal("null");
@@ -164,7 +169,7 @@ void AppendMetres(OutputBuffer& out, const std::optional<double>& metres) {
   out.Commit(at.End());
 }
 
-void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
+[[gnu::always_inline]] inline void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
   if (value) {
     at.Integer(*value);
   } else {
@@ -172,7 +177,7 @@ void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& val
   }
 }
 
-void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+[[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
   if (!kind) {
     at.Literal("none");
     return;
@@ -250,8 +255,8 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 }
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
-void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
-                                    const std::optional<std::int32_t>& line) {
+[[gnu::always_inline]] inline void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
+                                                                  const std::optional<std::int32_t>& line) {
   if (line && *line == point.line) {
     at.ShortText(LineTextOf(point, scratch_));
   } else {

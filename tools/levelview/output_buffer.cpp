@@ -25,12 +25,6 @@ void OutputBuffer::AppendNumber(double value) {
   Commit(WriteNumberText(out, value));
 }
 
-void OutputBuffer::Cursor::Integer(std::int64_t value) { at_ = WriteIntegerText(at_, value); }
-
-void OutputBuffer::Cursor::Number(double value) { at_ = WriteNumberText(at_, value); }
-
-void OutputBuffer::Cursor::Metres(double metres) { at_ = WriteMetresText(at_, metres); }
-
 bool OutputBuffer::Flush() {
   std::size_t written = 0;
   while (written < size_ && error_ == 0) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/levelview/number_text.h"
+
 namespace Levelview {
 
 class OutputBuffer {
@@ -71,10 +73,11 @@ class OutputBuffer {
       }
     }
     void Char(char c) { *at_++ = c; }
-    void Integer(std::int64_t value);
-    void Number(double value);
+    // Defined here, so that a cursor kept in a register stays there.
+    void Integer(std::int64_t value) { at_ = WriteIntegerText(at_, value); }
+    void Number(double value) { at_ = WriteNumberText(at_, value); }
     // Metres with four decimals (number_text.h).
-    void Metres(double metres);
+    void Metres(double metres) { at_ = WriteMetresText(at_, metres); }
     char* End() const { return at_; }
 
    private:
