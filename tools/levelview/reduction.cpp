@@ -22,6 +22,19 @@ std::string_view TrimSpaces(std::string_view text) {
 
 // BS, FS, IS or FIX, each also with 1 or 2; spaces around are ignored.
 Label ClassifyLabel(std::string_view text) {
+  // The common labels, given without spaces around them.
+  if (text.size() == 2 && text[1] == 'S') {
+    switch (text[0]) {
+      case 'B':
+        return {Role::kBack, 0};
+      case 'F':
+        return {Role::kFore, 0};
+      case 'I':
+        return {Role::kIntermediate, 0};
+      default:
+        return {};
+    }
+  }
   text = TrimSpaces(text);
   Role role = Role::kOther;
   std::size_t stem = 2;
@@ -254,16 +267,15 @@ void ForEachSight(const SetupDraft& draft, const RunReduction& result, Visit vis
   }
 }
 
-// A set-up's lines, points, means and pair spread; its heights come from the
-// chain of set-ups before it.
-SetupResult Measure(const RunInput& run, const SetupDraft& draft) {
-  SetupResult setup;
+// Fills in a set-up's lines, points, means and pair spread; its heights come
+// from the chain of set-ups before it.
+void Measure(const RunInput& run, const SetupDraft& draft, SetupResult& setup) {
   setup.paired = draft.paired;
   setup.firstLine = run.sights[draft.first].line;
   setup.lastLine = run.sights[draft.last].line;
   if (draft.backs > 0) setup.backName = run.sights[draft.back[0]].name;
   if (draft.fores > 0) setup.foreName = run.sights[draft.fore[0]].name;
-  if (!draft.fits) return setup;
+  if (!draft.fits) return;
   setup.meanBack = draft.backReadings.Mean(draft.backs);
   setup.meanFore = draft.foreReadings.Mean(draft.fores);
   setup.backDistance = draft.backDistances.Mean(draft.backs);
@@ -275,7 +287,6 @@ SetupResult Measure(const RunInput& run, const SetupDraft& draft) {
     const double second = reading(draft.back[1]) - reading(draft.fore[1]);
     setup.pairSpreadMm = (first - second) * 1000.0;
   }
-  return setup;
 }
 
 // Gives the set-up's sights their set-up `number`, heights and places along
@@ -345,7 +356,8 @@ RunReduction ReduceRun(const RunInput& run) {
   for (std::size_t s = 0; s < drafts.size(); ++s) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
-    SetupResult& setup = result.setups.emplace_back(Measure(run, draft));
+    SetupResult& setup = result.setups.emplace_back();
+    Measure(run, draft, setup);
     if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
       result.warnings.push_back({run.sights[draft.back[0]].line,
                                  "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
