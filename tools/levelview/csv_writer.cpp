@@ -111,7 +111,7 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
   }
   at.ShortText(point.name);
   at.Char(',');
-  if (point.block) at.Integer(*point.block);
+  if (point.block) at.ShortText(blockText_.Of(*point.block));
   at.Char(',');
   at.ShortText(TextOf(point.value, point.valueText, scratch_));
   at.Char(',');

@@ -276,13 +276,17 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   }
   at.Text(fileField_);
   at.Literal(",\"run\":");
-  at.Integer(static_cast<std::int64_t>(point.run));
+  at.ShortText(runText_.Of(static_cast<std::int64_t>(point.run)));
   at.Literal(",\"line\":");
   at.ShortText(LineTextOf(point, scratch_));
   at.Literal(",\"name\":");
   PutRecordText(at, point.name);
   at.Literal(",\"block\":");
-  PutInteger(at, point.block);
+  if (point.block) {
+    at.ShortText(blockText_.Of(*point.block));
+  } else {
+    at.Literal("null");
+  }
   at.Literal(",\"value\":");
   PutNumberText(at, point.value, TextOf(point.value, point.valueText, scratch_));
   at.Literal(",\"reading\":");

@@ -110,6 +110,25 @@ class RecordText {
   std::string long_;  // the text when it is longer than kInline
 };
 
+// The text of a number that stays the same from one record to the next (a
+// run's number, a block's), made again only when the number changes.
+class KeptIntegerText {
+ public:
+  std::string_view Of(std::int64_t value) {
+    if (!made_ || value != value_) {
+      text_.SetInteger(value);
+      value_ = value;
+      made_ = true;
+    }
+    return text_.View();
+  }
+
+ private:
+  bool made_ = false;
+  std::int64_t value_ = 0;
+  ValueText text_;
+};
+
 // A committed point. Every field the plug-in did not send stays empty.
 struct PointRecord {
   std::size_t run = 0;  // RunHeading::number of its run

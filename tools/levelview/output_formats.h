@@ -40,6 +40,8 @@ class JsonLinesWriter final : public RecordReceiver {
   OutputBuffer& out_;
   std::string fileField_;  // ,"file":"..." of the current file
   ValueText scratch_;      // the text of a value whose record came without one
+  KeptIntegerText runText_;
+  KeptIntegerText blockText_;
 };
 
 // RFC 4180 CSV: the header row once, then one row per point (CR LF ends).
@@ -62,6 +64,7 @@ class CsvWriter final : public RecordReceiver {
   OutputBuffer& out_;
   std::string fileField_;  // the file's name as a field, with its comma
   ValueText scratch_;      // the text of a value whose record came without one
+  KeptIntegerText blockText_;
   std::string runFields_;  // run, run_name, paired_a, paired_b, with commas
 };
 
@@ -143,8 +146,9 @@ class TableWriter final : public RecordReceiver {
   std::size_t mostLead_[kColumns] = {};
   std::size_t mostRest_[kColumns] = {};
   std::size_t lineWidth_ = 0;
-  Row row_;                // reused for each row
-  ValueText scratch_;      // the text of a value whose record came without one
+  Row row_;            // reused for each row
+  ValueText scratch_;  // the text of a value whose record came without one
+  KeptIntegerText blockText_;
   std::string printable_;  // reused for names that need escapes
 };
 

@@ -315,7 +315,8 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
     cells[1].Set(printable_);
   }
   if (point.block) {
-    cells[2].SetAscii(cells[2].text, WriteIntegerText(cells[2].text, *point.block));
+    const std::string_view block = blockText_.Of(*point.block);
+    cells[2].SetAsciiFromRoom(block.data(), block.size());
   } else {
     cells[2].SetAscii(cells[2].text, cells[2].text);
   }
