@@ -12,6 +12,7 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
   double distance = 0;
   double accumulated = 0;
   bool anyImbalance = false;
+  checks.setupChecks.reserve(reduction.setups.size());
   for (const SetupResult& setup : reduction.setups) {
     SetupCheck check;
     if (setup.reduced) {
