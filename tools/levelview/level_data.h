@@ -42,6 +42,10 @@ struct ValueText {
   std::uint8_t size = 0;  // 0: no text made
 
   void Set(double value) {
+    if (const char* end = WriteFourPlaceDecimal(text, value)) {
+      size = static_cast<std::uint8_t>(end - text);
+      return;
+    }
     char room[kNumberTextMax] = {};
     size = static_cast<std::uint8_t>(WriteNumberText(room, value) - room);
     std::memcpy(text, room, kMost);

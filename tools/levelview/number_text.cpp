@@ -129,24 +129,6 @@ char* FourPlaces(char* out, std::uint64_t digits, bool trim) {
   return out + 5 - __builtin_clz(fraction - 0x30303030U) / 8;
 }
 
-// The shortest text of the most common value of a level file: below 10^4,
-// with one to four decimals, and not below 0.001, where the exponent form
-// is shorter (see WriteShortDecimal, which this takes a short way through).
-// Null for any other value.
-char* WriteFourPlaceDecimal(char* out, double value) {
-  const double magnitude = std::fabs(value);
-  if (!(magnitude < 1e4)) return nullptr;
-  // NOLINTNEXTLINE(bugprone-incorrect-roundings): the check below decides
-  const auto scaled = static_cast<std::uint32_t>(magnitude * kShortScale + 0.5);
-  if (scaled < 10 || scaled >= kFourPlacesLimit || static_cast<double>(scaled) / kShortScale != magnitude) {
-    return nullptr;
-  }
-  const std::uint64_t digits = EightDigits(scaled);
-  if ((digits >> 32) == 0x30303030U) return nullptr;  // no fraction
-  if (value < 0) *out++ = '-';
-  return FourPlaces(out, digits, true);
-}
-
 char* Fill(char* out, char c, int count) {
   for (int i = 0; i < count; ++i) *out++ = c;
   return out;
@@ -314,6 +296,20 @@ char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) 
 }
 
 }  // namespace
+
+char* WriteFourPlaceDecimal(char* out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e4)) return nullptr;
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): the check below decides
+  const auto scaled = static_cast<std::uint32_t>(magnitude * kShortScale + 0.5);
+  if (scaled < 10 || scaled >= kFourPlacesLimit || static_cast<double>(scaled) / kShortScale != magnitude) {
+    return nullptr;
+  }
+  const std::uint64_t digits = EightDigits(scaled);
+  if ((digits >> 32) == 0x30303030U) return nullptr;  // no fraction
+  if (value < 0) *out++ = '-';
+  return FourPlaces(out, digits, true);
+}
 
 char* WriteIntegerText(char* out, std::int64_t value) {
   std::uint64_t magnitude = static_cast<std::uint64_t>(value);
