@@ -4,15 +4,14 @@
 #include "tools/levelview/html_output.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "tests/levelview/output_capture.h"
 #include "tools/levelview/measure_text.h"
 
 namespace Levelview {
@@ -20,22 +19,10 @@ namespace {
 
 // What `write` appends through an HtmlOutput.
 std::string Written(const std::function<void(HtmlOutput&)>& write) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  {
-    OutputBuffer out(fileno(file));
-    {
-      HtmlOutput html(out);
-      write(html);
-    }
-    EXPECT_TRUE(out.Flush());
-  }
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  std::fclose(file);
-  return text;
+  return CapturedOutput([&](OutputBuffer& out) {
+    HtmlOutput html(out);
+    write(html);
+  });
 }
 
 std::string SignedMillimetresText(double metres) {

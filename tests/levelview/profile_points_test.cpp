@@ -1,11 +1,10 @@
 // Where the points of a reduced run stand in its height profile.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/levelview/output_capture.h"
 #include "tools/levelview/profile_svg.h"
 #include "tools/levelview/reduction.h"
 
@@ -61,22 +60,10 @@ TEST(ProfilePoints, PlacedAlongTheRunOncePerPoint) {
 
 // What WriteProfileSvg writes for `points`.
 std::string Svg(const std::vector<ProfilePoint>& points) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  {
-    OutputBuffer out(fileno(file));
-    {
-      HtmlOutput html(out);
-      WriteProfileSvg(html, points, std::nullopt);
-    }
-    EXPECT_TRUE(out.Flush());
-  }
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  std::fclose(file);
-  return text;
+  return CapturedOutput([&](OutputBuffer& out) {
+    HtmlOutput html(out);
+    WriteProfileSvg(html, points, std::nullopt);
+  });
 }
 
 TEST(ProfilePoints, AnEmptyProfileStillDrawsItsFrame) {

@@ -2,13 +2,12 @@
 // with them; a record that comes without those texts has them made by the
 // writer, to the same bytes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/levelview/output_capture.h"
 #include "tools/levelview/html_report.h"
 #include "tools/levelview/measure_text.h"
 #include "tools/levelview/output_formats.h"
@@ -21,10 +20,7 @@ enum class Format { kTable, kJson, kCsv };
 // What `format` writes for one run holding `points`, with `levelling` as
 // its reduction when given.
 std::string Written(Format format, const std::vector<PointRecord>& points, const ReportRun* levelling = nullptr) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  {
-    OutputBuffer out(fileno(file));
+  return CapturedOutput([&](OutputBuffer& out) {
     TableWriter table(out);
     JsonLinesWriter json(out);
     CsvWriter csv(out);
@@ -43,14 +39,7 @@ std::string Written(Format format, const std::vector<PointRecord>& points, const
     summary.levelling = levelling;
     writer.RunEnds(summary);
     writer.FileEnds(FileSummary());
-    EXPECT_TRUE(out.Flush());
-  }
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (std::size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
-  std::fclose(file);
-  return text;
+  });
 }
 
 TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
