@@ -24,15 +24,6 @@ std::string DecimalText(double value, int decimals) {
   return std::string(text, result.ptr);
 }
 
-void AppendDecimalText(std::string& out, double value, int decimals) {
-  char text[kNumberTextMax];
-  if (const char* end = WriteFixedText(text, value, decimals)) {
-    out.append(text, static_cast<std::size_t>(end - text));
-  } else {
-    out += DecimalText(value, decimals);
-  }
-}
-
 std::string MetresText(double metres) { return FixedText(metres, 4); }
 
 std::string MillimetresText(double metres) { return FixedText(metres * 1000.0, 1); }

@@ -10,8 +10,6 @@ namespace Levelview {
 // `value` with `decimals` digits after the point: DecimalText(2.5, 2) is
 // "2.50"; "-0.00" stays as it is.
 std::string DecimalText(double value, int decimals);
-// The same appended to `out`, with no string made on the way.
-void AppendDecimalText(std::string& out, double value, int decimals);
 
 // "101.9480", "-0.0013"; "0.0000" for a value that rounds to zero.
 std::string MetresText(double metres);

@@ -164,11 +164,9 @@ char* WriteShortDecimal(char* out, double value) {
     // "e-01" or more to the same significant digits and a point.
     const auto whole = static_cast<std::uint32_t>(scaled / 10000);
     const auto fraction = static_cast<std::uint32_t>(scaled % 10000);
+    // (Below 10^4, WriteFourPlaceDecimal has written such values already.)
     if (fraction != 0 && (whole != 0 || fraction >= 10)) {
       if (value < 0) *out++ = '-';
-      if (static_cast<std::uint64_t>(scaled) < kFourPlacesLimit) {
-        return FourPlaces(out, EightDigits(static_cast<std::uint32_t>(scaled)), true);
-      }
       out = WholeDigits(out, whole);
       *out++ = '.';
       out = FourDigits(out, fraction);
