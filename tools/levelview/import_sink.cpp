@@ -31,7 +31,8 @@ bool CopyAsciiName(const char* name, RecordText& out) {
   return true;
 }
 
-// The same for a text of the file's line (no NUL in it but as a byte).
+// The same for a text cut from the file's line, which has its size and may
+// hold any byte, a NUL among them.
 bool CopyAsciiText(std::string_view text, RecordText& out) {
   if (text.size() > RecordText::kInline) return false;
   char room[RecordText::kInline] = {};
@@ -162,9 +163,8 @@ void ImportSink::CommitPoint() {
   if (!nameSent_) point_.name.Clear();
   CheckRawLine(point_.line, point_.IsSight());
   // The line's and the values' texts are made here, on the importing
-  // thread (level_data.h).
-  // Points mostly stand on consecutive lines: the line's text follows from
-  // the last one's.
+  // thread (level_data.h). Points mostly stand on consecutive lines: the
+  // line's text follows from the last one's.
   if (point_.line == lastTextLine_ + 1 && lastTextLine_ >= 0) {
     lineText_.SetNextInteger();
   } else {
