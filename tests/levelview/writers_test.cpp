@@ -57,7 +57,7 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
     if (i % 3 == 1) point.foreSightLine = 7;
     point.name = "P" + std::to_string(i);
     point.block = 1;
-    point.kind = 1;
+    point.kind = i == 4 ? 7 : 1;  // a kind outside the four is shown as its number
     point.label = "BS";
     point.valueA = values[i];
     point.valueB = values[values.size() - 1 - i];
@@ -84,6 +84,7 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
       EXPECT_NE(withTexts.find("123456789", line + 1), std::string::npos) << static_cast<int>(format);
     }
     if (format == Format::kJson) {
+      EXPECT_NE(withTexts.find("\"kind\":\"7\","), std::string::npos);
       EXPECT_NE(withTexts.find("\"reading\":-0.0,"), std::string::npos);
       EXPECT_NE(withTexts.find("\"reading\":\"NaN\""), std::string::npos);
       EXPECT_NE(withTexts.find("\"reading\":\"-Infinity\""), std::string::npos);

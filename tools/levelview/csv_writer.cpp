@@ -46,11 +46,12 @@ void AppendField(OutputBuffer& out, std::string_view text) {
 // The kind as KindName gives it, without making a string for the four.
 // Inlined, as PutMarkedLine, so that the row's cursor stays in a register.
 [[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
-  static constexpr std::string_view kNames[] = {"none", "back", "fore", "intermediate", "fixed"};
-  if (!kind || (*kind >= 1 && *kind <= 4)) {
-    at.Text(kNames[kind ? *kind : 0]);
-  } else {
+  static_assert(kKindNameRoom >= OutputBuffer::Cursor::kShortRoom, "a kind's name has the room to copy");
+  const std::string_view known = KnownKindName(kind);
+  if (known.empty()) {
     at.Integer(*kind);
+  } else {
+    at.ShortText(known);
   }
 }
 

@@ -178,25 +178,12 @@ void AppendMetres(OutputBuffer& out, const std::optional<double>& metres) {
 }
 
 [[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
-  if (!kind) {
-    at.Literal("none");
-    return;
-  }
-  switch (*kind) {
-    case 1:
-      at.Literal("back");
-      break;
-    case 2:
-      at.Literal("fore");
-      break;
-    case 3:
-      at.Literal("intermediate");
-      break;
-    case 4:
-      at.Literal("fixed");
-      break;
-    default:
-      at.Integer(*kind);
+  static_assert(kKindNameRoom >= OutputBuffer::Cursor::kShortRoom, "a kind's name has the room to copy");
+  const std::string_view known = KnownKindName(kind);
+  if (known.empty()) {
+    at.Integer(*kind);
+  } else {
+    at.ShortText(known);
   }
 }
 

@@ -223,13 +223,22 @@ struct FileSummary {
   bool cancelled = false;
 };
 
-// "back", "fore", "intermediate", "fixed", "none" when no kind was set, or
-// the number of a kind outside the four.
+// "back", "fore", "intermediate", "fixed", "none" when no kind was set; an
+// empty view for a kind outside the four. The name's data has
+// kKindNameRoom bytes to read, so that a writer can copy it in one piece.
+constexpr std::size_t kKindNameRoom = 24;
+inline std::string_view KnownKindName(const std::optional<std::int32_t>& kind) {
+  static constexpr char kNames[][kKindNameRoom] = {"none", "back", "fore", "intermediate", "fixed"};
+  static constexpr std::uint8_t kSizes[] = {4, 4, 4, 12, 5};
+  const int known = !kind ? 0 : (*kind >= 1 && *kind <= 4 ? *kind : -1);
+  if (known < 0) return {};
+  return {kNames[known], kSizes[known]};
+}
+
+// KnownKindName, or the number of a kind outside the four.
 inline std::string KindName(const std::optional<std::int32_t>& kind) {
-  if (!kind) return "none";
-  static const char* const kNames[] = {"back", "fore", "intermediate", "fixed"};
-  if (*kind >= 1 && *kind <= 4) return kNames[*kind - 1];
-  return std::to_string(*kind);
+  const std::string_view known = KnownKindName(kind);
+  return known.empty() ? std::to_string(*kind) : std::string(known);
 }
 
 }  // namespace Levelview

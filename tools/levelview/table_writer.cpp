@@ -320,14 +320,12 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   } else {
     cells[2].SetAscii(cells[2].text, cells[2].text);
   }
-  // Each name in the room of a source.
-  static constexpr char kKinds[][Cell::kSourceRoom] = {"none", "back", "fore", "intermediate", "fixed"};
-  static constexpr std::uint8_t kKindSizes[] = {4, 4, 4, 12, 5};
+  static_assert(kKindNameRoom >= Cell::kSourceRoom, "a kind's name has the room of a source");
+  const std::string_view kind = KnownKindName(point.kind);
   if (!point.IsSight()) {
     cells[3].SetAscii(cells[3].text, cells[3].text);
-  } else if (!point.kind || (*point.kind >= 1 && *point.kind <= 4)) {
-    const int kind = point.kind ? *point.kind : 0;
-    cells[3].SetAsciiFromRoom(kKinds[kind], kKindSizes[kind]);
+  } else if (!kind.empty()) {
+    cells[3].SetAsciiFromRoom(kind.data(), kind.size());
   } else {
     cells[3].SetAscii(cells[3].text, WriteIntegerText(cells[3].text, *point.kind));
   }
