@@ -43,18 +43,6 @@ void AppendField(OutputBuffer& out, std::string_view text) {
   out.Append(quoted);
 }
 
-// The kind as KindName gives it, without making a string for the four.
-// Inlined, as PutMarkedLine, so that the row's cursor stays in a register.
-[[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
-  static_assert(kKindNameRoom >= OutputBuffer::Cursor::kShortRoom, "a kind's name has the room to copy");
-  const std::string_view known = KnownKindName(kind);
-  if (known.empty()) {
-    at.Integer(*kind);
-  } else {
-    at.ShortText(known);
-  }
-}
-
 const char* BoolText(const std::optional<bool>& value) { return !value ? "" : (*value ? "true" : "false"); }
 
 void AppendNumber(OutputBuffer& out, const std::optional<double>& value) {

@@ -177,16 +177,6 @@ void AppendMetres(OutputBuffer& out, const std::optional<double>& metres) {
   }
 }
 
-[[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
-  static_assert(kKindNameRoom >= OutputBuffer::Cursor::kShortRoom, "a kind's name has the room to copy");
-  const std::string_view known = KnownKindName(kind);
-  if (known.empty()) {
-    at.Integer(*kind);
-  } else {
-    at.ShortText(known);
-  }
-}
-
 void AppendBool(OutputBuffer& out, const std::optional<bool>& value) {
   out.Append(!value ? "null" : (*value ? "true" : "false"));
 }

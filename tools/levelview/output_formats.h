@@ -17,6 +17,19 @@
 
 namespace Levelview {
 
+// Writes a kind's name (KnownKindName), or the number of a kind outside the
+// four; inlined into the JSON and CSV writers, whose cursor stays in a
+// register.
+[[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+  static_assert(kKindNameRoom >= OutputBuffer::Cursor::kShortRoom, "a kind's name has the room to copy");
+  const std::string_view known = KnownKindName(kind);
+  if (known.empty()) {
+    at.Integer(*kind);
+  } else {
+    at.ShortText(known);
+  }
+}
+
 // JSON Lines: per file a "file" object, per run a "run" object, its points
 // and sights, a "summary" of the run (with its levelling when a heights
 // stage reduced it); "warning" objects where found; a "file_summary" at the
