@@ -47,7 +47,7 @@ void HeightStage::PointCommitted(const PointRecord& point) {
   }
   if (pointCount_ == points_.size()) points_.emplace_back();
   points_[pointCount_] = point;
-  held_.push_back({true, pointCount_++});
+  held_.emplace_back(true, pointCount_++);
 }
 
 void HeightStage::Warning(const WarningRecord& warning) {
@@ -56,7 +56,7 @@ void HeightStage::Warning(const WarningRecord& warning) {
     return;
   }
   warnings_.push_back(warning);
-  held_.push_back({false, warnings_.size() - 1});
+  held_.emplace_back(false, warnings_.size() - 1);
 }
 
 void HeightStage::GiveUp(std::int32_t line) {

@@ -17,17 +17,18 @@ std::string_view WithoutTrailingSpaces(const char* text) {
 }
 
 // The ASCII text of a name as the plug-in gives it, up to its NUL, without
-// its trailing spaces, in one pass into `out`; false, leaving `out` as it
-// is, for a text with other bytes or longer than a record keeps inside.
+// its trailing spaces, in one pass straight into `out`'s own room; false for
+// a text with other bytes or longer than a record keeps inside, and then
+// `out`'s room holds some of it and `out` is to be assigned anew.
 bool CopyAsciiName(const char* name, RecordText& out) {
-  char room[RecordText::kInline] = {};
+  char* room = out.InlineRoom();
   std::size_t kept = 0;
   for (std::size_t size = 0; name[size] != '\0'; ++size) {
     if (size == RecordText::kInline || static_cast<unsigned char>(name[size]) >= 0x80) return false;
     room[size] = name[size];
     if (name[size] != ' ') kept = size + 1;
   }
-  out.SetInline(room, kept);
+  out.SetInlineSize(kept);
   return true;
 }
 
@@ -35,7 +36,7 @@ bool CopyAsciiName(const char* name, RecordText& out) {
 // hold any byte, a NUL among them.
 bool CopyAsciiText(std::string_view text, RecordText& out) {
   if (text.size() > RecordText::kInline) return false;
-  char room[RecordText::kInline] = {};
+  char* room = out.InlineRoom();
   unsigned all = 0;
   bool nul = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -45,7 +46,7 @@ bool CopyAsciiText(std::string_view text, RecordText& out) {
     room[i] = text[i];
   }
   if ((all & 0x80U) != 0 || nul) return false;
-  out.SetInline(room, text.size());
+  out.SetInlineSize(text.size());
   return true;
 }
 

@@ -107,12 +107,13 @@ class RecordText {
     }
   }
   void Clear() { size_ = 0; }
-  // The first `size` bytes of `room` (size at most kInline), copied as one
-  // piece.
-  void SetInline(const char (&room)[kInline], std::size_t size) {
-    std::memcpy(inline_, room, kInline);
-    size_ = size;
-  }
+  // The room inside the record, for a text written there byte by byte and
+  // then made the record's text by SetInlineSize. Bytes built elsewhere and
+  // copied in as one piece right away would be read back before their
+  // stores have landed, which stalls the processor.
+  char* InlineRoom() { return inline_; }
+  // Makes the first `size` bytes of InlineRoom (size at most kInline) the text.
+  void SetInlineSize(std::size_t size) { size_ = size; }
 
   std::string_view View() const { return {data(), size_}; }
   operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)

@@ -63,7 +63,7 @@ void RecordQueue::Drain() {
 }
 
 void RecordQueue::Add(Kind kind, std::size_t index) {
-  filling_->entries.push_back(Entry{kind, static_cast<std::uint32_t>(index)});
+  filling_->entries.emplace_back(kind, static_cast<std::uint32_t>(index));
   // A file of warnings and no points fills batches too.
   if (filling_->entries.size() >= kEntriesPerBatch) Submit();
 }

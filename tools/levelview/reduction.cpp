@@ -289,6 +289,17 @@ void Measure(const RunInput& run, const SetupDraft& draft, SetupResult& setup) {
   }
 }
 
+// Stores `value` in `to` part by part. GCC copies an optional made just
+// before as one 16-byte piece, read back before its parts have been
+// stored, which stalls the processor on every sight.
+void Put(std::optional<double>& to, const std::optional<double>& value) {
+  if (value) {
+    to.emplace(*value);
+  } else {
+    to.reset();
+  }
+}
+
 // Gives the set-up's sights their set-up `number`, heights and places along
 // the run, the back point standing at `along`; returns the fore point's place.
 std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, const SetupResult& setup,
@@ -301,21 +312,21 @@ std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, 
   const std::optional<double> foreAlong = plus(instrument, setup.foreDistance);
   ForEachSight(draft, result, [&](std::size_t i) {
     SightResult& sight = result.sights[i];
-    sight.setup = number;
+    sight.setup.emplace(number);
     switch (sight.role) {
       case SightRole::kBack:
-        sight.height = setup.backHeight;
-        sight.alongRun = along;
+        Put(sight.height, setup.backHeight);
+        Put(sight.alongRun, along);
         break;
       case SightRole::kFore:
-        sight.height = setup.foreHeight;
-        sight.alongRun = foreAlong;
+        Put(sight.height, setup.foreHeight);
+        Put(sight.alongRun, foreAlong);
         sight.changePoint = !lastSetup;
         break;
       default: {
         const SightInput& input = run.sights[i];
-        if (setup.collimation && input.reading) sight.height = *setup.collimation - *input.reading;
-        sight.alongRun = plus(instrument, input.distance);
+        if (setup.collimation && input.reading) sight.height.emplace(*setup.collimation - *input.reading);
+        Put(sight.alongRun, plus(instrument, input.distance));
       }
     }
   });
@@ -347,7 +358,9 @@ RunReduction ReduceRun(const RunInput& run) {
 
   // The chain of heights: the point the next set-up starts from.
   std::string_view chainName = run.startName;
-  std::optional<double> chainHeight = result.startHeight;
+  // Its height, when known, as a flag and a value: see Put.
+  bool chainKnown = true;
+  double chainHeight = result.startHeight;
   std::optional<double> along = 0.0;
   bool anyPaired = false;
   bool anySingle = false;
@@ -358,19 +371,20 @@ RunReduction ReduceRun(const RunInput& run) {
     (draft.paired ? anyPaired : anySingle) = true;
     SetupResult& setup = result.setups.emplace_back();
     Measure(run, draft, setup);
-    if (draft.fits && chainHeight && !chainName.empty() && setup.backName != chainName) {
+    if (draft.fits && chainKnown && !chainName.empty() && setup.backName != chainName) {
       result.warnings.push_back({run.sights[draft.back[0]].line,
                                  "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
                                      std::string(chainName) + ": no heights from here on"});
-      chainHeight.reset();
+      chainKnown = false;
     }
-    if (draft.fits && chainHeight) {
+    if (draft.fits && chainKnown) {
       setup.reduced = true;
-      setup.backHeight = chainHeight;
-      setup.collimation = *chainHeight + *setup.meanBack;
-      setup.foreHeight = *setup.collimation - *setup.meanFore;
+      setup.backHeight.emplace(chainHeight);
+      setup.collimation.emplace(chainHeight + *setup.meanBack);
+      setup.foreHeight.emplace(*setup.collimation - *setup.meanFore);
     }
-    chainHeight = setup.foreHeight;
+    chainKnown = setup.foreHeight.has_value();
+    if (chainKnown) chainHeight = *setup.foreHeight;
     chainName = setup.foreName;
     result.complete = result.complete && setup.reduced;
     along = PlaceSights(run, draft, setup, s, along, s + 1 == drafts.size(), result);

@@ -285,6 +285,20 @@ void TableWriter::Cell::FindPoint() {
 void TableWriter::Cell::SetNumber(std::string_view number) {
   static_assert(ValueText::kMost >= kSourceRoom, "a value's text has the room of a source");
   SetAsciiFromRoom(number.data(), number.size());
+#if defined(__SSE2__)
+  // The point of a short text is looked for in the source, which has the
+  // room to read 16 bytes: the cell's own bytes have just been stored in
+  // pieces, and reading them back as one would stall the processor.
+  static_assert(kSourceRoom >= kStore, "a source has 16 bytes to read");
+  if (number.size() <= kStore) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(number.data()));
+    // Bit i stands for byte i; bytes past the text are not looked at.
+    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) &
+                            ((1U << number.size()) - 1);
+    if (points != 0) whole = static_cast<std::uint8_t>(__builtin_ctz(points));
+    return;
+  }
+#endif
   FindPoint();
 }
 
