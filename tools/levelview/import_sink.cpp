@@ -165,14 +165,15 @@ void ImportSink::CommitPoint() {
   CheckRawLine(point_.line, point_.IsSight());
   // The line's and the values' texts are made here, on the importing
   // thread (level_data.h). Points mostly stand on consecutive lines: the
-  // line's text follows from the last one's.
+  // line's text follows from the last one's, which the reused record still
+  // holds. (A copy of the text, changed byte by byte just before, would be
+  // read back before its stores have landed, which stalls the processor.)
   if (point_.line == lastTextLine_ + 1 && lastTextLine_ >= 0) {
-    lineText_.SetNextInteger();
+    point_.lineText.SetNextInteger();
   } else {
-    lineText_.SetInteger(point_.line);
+    point_.lineText.SetInteger(point_.line);
   }
   lastTextLine_ = point_.line;
-  point_.lineText = lineText_;
   for (auto [value, text] : {std::pair{&point_.value, &point_.valueText},
                              {&point_.valueA, &point_.valueAText},
                              {&point_.valueB, &point_.valueBText}}) {

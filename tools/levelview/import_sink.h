@@ -106,8 +106,9 @@ class ImportSink final : public ILevelDataSink {
   bool nameSent_ = false;              // SetPointName came for the open point
   std::vector<std::string> messages_;  // reused by the line checks
   std::string converted_;              // reused by Decode
-  ValueText lineText_;                 // the text of the last committed point's line
-  std::int32_t lastTextLine_ = -1;     // that line; -1: none yet
+  // The line of the last committed point, whose text point_.lineText still
+  // holds; -1: none yet.
+  std::int32_t lastTextLine_ = -1;
   std::vector<WarningRecord> pending_;
 };
 
