@@ -114,17 +114,9 @@ void RecordQueue::Pass(Batch& batch) {
       case Kind::kRunBegins:
         next_.RunBegins(batch.runs[entry.index]);
         break;
-      case Kind::kPoint: {
-        // The points were written on the other core: the ones a few ahead
-        // are asked for while this one is handled.
-        constexpr std::size_t kAhead = 4;
-        if (entry.index + kAhead < batch.pointCount) {
-          const char* ahead = reinterpret_cast<const char*>(&batch.points[entry.index + kAhead]);
-          for (std::size_t at = 0; at < sizeof(PointRecord); at += 64) __builtin_prefetch(ahead + at);
-        }
+      case Kind::kPoint:
         next_.PointCommitted(batch.points[entry.index]);
         break;
-      }
       case Kind::kRunEnds:
         next_.RunEnds(batch.runSummaries[entry.index]);
         break;
