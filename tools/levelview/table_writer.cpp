@@ -282,7 +282,8 @@ void TableWriter::Cell::FindPoint() {
   if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
 }
 
-void TableWriter::Cell::SetNumber(std::string_view number) {
+// Inlined into MakeRow, which calls it for three columns of every row.
+[[gnu::always_inline]] inline void TableWriter::Cell::SetNumber(std::string_view number) {
   static_assert(ValueText::kMost >= kSourceRoom, "a value's text has the room of a source");
   SetAsciiFromRoom(number.data(), number.size());
 #if defined(__SSE2__)
@@ -302,7 +303,7 @@ void TableWriter::Cell::SetNumber(std::string_view number) {
   FindPoint();
 }
 
-void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
+[[gnu::always_inline]] inline void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
   SetAscii(text, metres ? WriteMetresText(text, *metres) : text);
   // Metres have four decimals, unless too large for them.
   if (size >= 5 && text[size - 5] == '.') {
