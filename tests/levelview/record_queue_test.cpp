@@ -1,6 +1,7 @@
 // The queue between the importing and the writing thread: every record
 // arrives, in order, across many batches; Drain waits for all of them and
-// passes on what the writing side threw.
+// passes on what the writing side threw. A record's texts survive the
+// copies and moves the queue and the stages make of it.
 #include "tools/levelview/record_queue.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,36 @@ TEST(LevelviewRecordQueue, DrainPassesOnWhatTheWriterThrew) {
   // Reported once; the queue goes on.
   SendFile(queue, 2);
   EXPECT_NO_THROW(queue.Drain());
+}
+
+// Texts inside the record and in a buffer of their own, each written over
+// the others, copied, moved and assigned to itself.
+TEST(LevelviewRecordText, KeepsItsTextThroughCopiesAndMoves) {
+  const std::vector<std::string> texts = {"",  "T1", std::string(24, 'a'), std::string(25, 'b'), std::string(3000, 'c'),
+                                          "BS"};
+  for (const std::string& first : texts) {
+    for (const std::string& second : texts) {
+      SCOPED_TRACE("\"" + first.substr(0, 30) + "\" then \"" + second.substr(0, 30) + "\"");
+      RecordText text;
+      text.Assign(first);
+      EXPECT_EQ(text.View(), first);
+      RecordText copy = text;
+      text.Assign(second);
+      EXPECT_EQ(text.View(), second);
+      EXPECT_EQ(copy.View(), first);
+      copy = text;
+      EXPECT_EQ(copy.View(), second);
+      const RecordText& same = copy;
+      copy = same;
+      EXPECT_EQ(copy.View(), second);
+      RecordText moved = std::move(copy);
+      EXPECT_EQ(moved.View(), second);
+      copy = text;  // a moved-from text takes a new one
+      EXPECT_EQ(copy.View(), second);
+      moved = std::move(text);
+      EXPECT_EQ(moved.View(), second);
+    }
+  }
 }
 
 }  // namespace

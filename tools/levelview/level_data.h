@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/levelview/number_text.h"
@@ -74,37 +76,52 @@ struct ValueText {
 // A short text of a record (a point name, a label), kept inside the record
 // up to kInline bytes: the queue and the heights stage copy every point, and
 // copying such a text copies a few bytes, with no call into the string
-// library. A longer text lives in a string beside them.
+// library. A longer text lives in a buffer of its own. The record crosses
+// from the importing thread's core to the writing thread's, so its size
+// counts: the buffer is held by one pointer, not by a string.
 class RecordText {
  public:
   static constexpr std::size_t kInline = 24;
 
   RecordText() = default;
   RecordText(const RecordText& other) { *this = other; }
-  RecordText(RecordText&&) = default;
+  RecordText(RecordText&& other) noexcept { *this = std::move(other); }
   ~RecordText() = default;
   RecordText& operator=(const RecordText& other) {
-    size_ = other.size_;
-    if (size_ <= kInline) {
+    if (other.size_ <= kInline) {
       std::memcpy(inline_, other.inline_, kInline);
-    } else {
-      long_ = other.long_;
+      size_ = other.size_;
+    } else if (this != &other) {
+      Assign(other.View());
     }
     return *this;
   }
-  RecordText& operator=(RecordText&&) = default;
+  RecordText& operator=(RecordText&& other) noexcept {
+    if (this == &other) return *this;
+    std::memcpy(inline_, other.inline_, kInline);
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    long_ = std::move(other.long_);
+    other.size_ = 0;
+    other.capacity_ = 0;
+    return *this;
+  }
   RecordText& operator=(std::string_view text) {
     Assign(text);
     return *this;
   }
 
   void Assign(std::string_view text) {
-    size_ = text.size();
-    if (size_ <= kInline) {
-      if (size_ > 0) std::memcpy(inline_, text.data(), size_);
+    if (text.size() <= kInline) {
+      if (!text.empty()) std::memcpy(inline_, text.data(), text.size());
     } else {
-      long_.assign(text.data(), text.size());
+      if (text.size() > capacity_) {
+        long_.reset(new char[text.size()]);
+        capacity_ = static_cast<std::uint32_t>(text.size());
+      }
+      std::memcpy(long_.get(), text.data(), text.size());
     }
+    size_ = static_cast<std::uint32_t>(text.size());
   }
   void Clear() { size_ = 0; }
   // The room inside the record, for a text written there byte by byte and
@@ -113,11 +130,11 @@ class RecordText {
   // stores have landed, which stalls the processor.
   char* InlineRoom() { return inline_; }
   // Makes the first `size` bytes of InlineRoom (size at most kInline) the text.
-  void SetInlineSize(std::size_t size) { size_ = size; }
+  void SetInlineSize(std::size_t size) { size_ = static_cast<std::uint32_t>(size); }
 
   std::string_view View() const { return {data(), size_}; }
   operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)
-  const char* data() const { return size_ <= kInline ? inline_ : long_.data(); }
+  const char* data() const { return size_ <= kInline ? inline_ : long_.get(); }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const char* begin() const { return data(); }
@@ -125,8 +142,10 @@ class RecordText {
 
  private:
   char inline_[kInline] = {};
-  std::size_t size_ = 0;
-  std::string long_;  // the text when it is longer than kInline
+  // A text comes from one line of a file, which the plug-in counts in 32 bits.
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = 0;    // of long_
+  std::unique_ptr<char[]> long_;  // the text when it is longer than kInline
 };
 
 // The text of a number that stays the same from one record to the next (a
