@@ -136,27 +136,41 @@ std::string SignedMillimetres(double metres) {
 }
 
 // "7.03, -45.35 (over 40.00), -": a long run has many set-ups, so the list
-// is written in place, with no string per set-up.
+// is written in place through a pointer, with no string per set-up and one
+// check of the room per set-up; the room grows by doubling. A value too
+// large for WriteFixedText's room takes the long way.
 void AppendImbalances(std::string& text, const std::vector<SetupCheck>& checks,
                       const std::optional<double>& maxImbalance) {
+  if (checks.empty()) return;
+  constexpr std::string_view kOver = " (over ";
+  // The most a set-up's piece takes the short way.
+  constexpr std::size_t kPieceMost = 2 + kNumberTextMax + kOver.size() + kNumberTextMax + 1;
   std::size_t used = text.size();
+  char* at = nullptr;
+  char* end = nullptr;
+  // Makes room for `more` bytes at `at`.
   const auto room = [&](std::size_t more) {
-    if (text.size() < used + more) text.resize(used + more + 32 * checks.size());
+    if (at != nullptr && static_cast<std::size_t>(end - at) >= more) return;
+    used = at == nullptr ? used : static_cast<std::size_t>(at - text.data());
+    text.resize(std::max(2 * text.size(), used + more + 16 * checks.size()));
+    at = &text[used];
+    end = text.data() + text.size();
   };
   const auto put = [&](std::string_view piece) {
-    room(piece.size());
-    std::memcpy(&text[used], piece.data(), piece.size());
-    used += piece.size();
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
   };
   const auto putDecimal = [&](double value) {
-    room(kNumberTextMax);
-    if (const char* end = WriteFixedText(&text[used], value, 2)) {
-      used = static_cast<std::size_t>(end - text.data());
-    } else {
-      put(DecimalText(value, 2));  // too large for the short way: any length
+    if (char* written = WriteFixedText(at, value, 2)) {
+      at = written;
+      return;
     }
+    const std::string decimal = DecimalText(value, 2);  // any length
+    room(decimal.size() + kPieceMost);
+    put(decimal);
   };
   for (const SetupCheck& check : checks) {
+    room(kPieceMost);
     if (&check != checks.data()) put(", ");
     if (check.imbalance) {
       putDecimal(*check.imbalance);
@@ -164,12 +178,12 @@ void AppendImbalances(std::string& text, const std::vector<SetupCheck>& checks,
       put("-");
     }
     if (check.imbalanceExceeded && maxImbalance) {
-      put(" (over ");
+      put(kOver);
       putDecimal(*maxImbalance);
       put(")");
     }
   }
-  text.resize(used);
+  text.resize(static_cast<std::size_t>(at - text.data()));
 }
 
 // The run's levelling below its table: procedure, start, sums with the
