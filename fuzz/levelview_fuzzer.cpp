@@ -16,6 +16,7 @@
 
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_file.h"
+#include "tools/levelview/error_stream.h"
 #include "tools/levelview/heights_stage.h"
 #include "tools/levelview/import_sink.h"
 #include "tools/levelview/output_formats.h"
@@ -267,9 +268,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TableWriter tableWriter(table);
     HtmlWriter htmlWriter(html);
     ToAll writers(jsonWriter, csvWriter, tableWriter, htmlWriter);
-    HeightStage heights(writers, known, settings, false);
+    HeightStage heights(writers, known, settings, nullptr);
     RawLines rawLines(path);
-    ProgressBar progress(false, path);
+    ErrorStream errors;
+    ProgressBar progress(false, path, errors);
     ImportSink sink(path, heights, decoder, rawLines, progress, interrupt, nullptr);
     Plugin::IVelkBasedMIP* plugin = Library().Create();
     plugin->Import(reinterpret_cast<LevelFilePath>(widePath.c_str()), &sink);

@@ -68,7 +68,7 @@ PointRecord Sight(std::int32_t line, const char* name, const char* label, double
 TEST(HeightStage, HoldsEachRunBackAndPassesItOnWithHeights) {
   LoggingReceiver log;
   const KnownHeights known = {{"B", {9.0010, "--known"}}};
-  HeightStage stage(log, known, CheckSettings{}, false);
+  HeightStage stage(log, known, CheckSettings{}, nullptr);
 
   FileHeading file;
   file.path = "a.sdr";
@@ -125,7 +125,7 @@ TEST(HeightStage, HoldsEachRunBackAndPassesItOnWithHeights) {
 
 TEST(HeightStage, ARunStartWithoutHeightIsReducedFromZero) {
   LoggingReceiver log;
-  HeightStage stage(log, {}, CheckSettings{}, false);
+  HeightStage stage(log, {}, CheckSettings{}, nullptr);
   FileHeading file;
   file.path = "b.sdr";
   stage.FileBegins(file);

@@ -1,8 +1,8 @@
 #include "tools/levelview/heights_stage.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
+#include <string>
 
 #include "tools/levelview/warning_printer.h"
 
@@ -15,8 +15,8 @@ constexpr std::size_t kNoSight = kStart - 1;
 }  // namespace
 
 HeightStage::HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings,
-                         bool printWarnings)
-    : next_(next), known_(known), settings_(settings), printWarnings_(printWarnings) {}
+                         ErrorStream* warnings)
+    : next_(next), known_(known), settings_(settings), printer_(warnings) {}
 
 void HeightStage::FileBegins(const FileHeading& file) {
   path_ = file.path;
@@ -119,8 +119,8 @@ void HeightStage::Reduce() {
 void HeightStage::SendWarning(const ReductionWarning& warning) {
   ++fileWarnings_;
   ++warningsSent_;
-  if (printWarnings_ && fileWarnings_ <= WarningPrinter::kShownPerFile) {
-    std::fprintf(stderr, "%s:%d: warning: %s\n", path_.c_str(), warning.line, warning.text.c_str());
+  if (printer_ != nullptr && fileWarnings_ <= WarningPrinter::kShownPerFile) {
+    printer_->WriteLine(path_ + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
   }
   WarningRecord record;
   record.line = warning.line;
@@ -161,9 +161,9 @@ void HeightStage::RunEnds(const RunSummary& run) {
 }
 
 void HeightStage::FileEnds(const FileSummary& file) {
-  if (printWarnings_ && fileWarnings_ > WarningPrinter::kShownPerFile) {
-    std::fprintf(stderr, "%s: warning: %zu more warnings of the reduction not shown\n", path_.c_str(),
-                 fileWarnings_ - WarningPrinter::kShownPerFile);
+  if (printer_ != nullptr && fileWarnings_ > WarningPrinter::kShownPerFile) {
+    printer_->WriteLine(path_ + ": warning: " + std::to_string(fileWarnings_ - WarningPrinter::kShownPerFile) +
+                        " more warnings of the reduction not shown");
   }
   FileSummary summary = file;
   summary.warnings += fileWarnings_;

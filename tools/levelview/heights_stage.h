@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelview/error_stream.h"
 #include "tools/levelview/html_report.h"
 #include "tools/levelview/known_heights.h"
 #include "tools/levelview/record_receiver.h"
@@ -25,10 +26,10 @@ class HeightStage final : public RecordReceiver {
  public:
   static constexpr std::size_t kMostHeldPoints = 100000;
 
-  // Passes everything on to `next`, checking against a copy of `known`. With
-  // `printWarnings` the reduction's warnings also go to stderr as
-  // "FILE:LINE: warning: ...".
-  HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, bool printWarnings);
+  // Passes everything on to `next`, checking against a copy of `known`. The
+  // reduction's warnings also go to `warnings` as "FILE:LINE: warning: ...",
+  // unless it is null.
+  HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, ErrorStream* warnings);
 
   // The reduction's warnings passed on so far, over all files. Read it on
   // the thread that calls the stage, or after RecordQueue::Drain.
@@ -59,7 +60,7 @@ class HeightStage final : public RecordReceiver {
   RecordReceiver& next_;
   KnownHeights known_;
   CheckSettings settings_;
-  bool printWarnings_;
+  ErrorStream* printer_;  // where the reduction's warnings are printed; null: nowhere
 
   std::string path_;
   bool holding_ = false;  // a run's records are being held

@@ -22,8 +22,8 @@ bool StartsWithByteOrderMark(const std::string& line) { return line.compare(0, 3
 }  // namespace
 
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
-                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ImportOutcome& outcome,
-                std::string& error) {
+                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ErrorStream& errors,
+                ImportOutcome& outcome, std::string& error) {
   outcome = ImportOutcome();
 
   InputCopy copy;
@@ -59,8 +59,8 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
   }
 
   try {
-    ProgressBar progress(settings.showProgress, path);
-    WarningPrinter warnings(progress, path);
+    ProgressBar progress(settings.showProgress, path, errors);
+    WarningPrinter warnings(errors, path);
     RawLines rawLines(importPath);
     ImportSink sink(path, receiver, decoder, rawLines, progress, interrupt,
                     settings.printWarnings ? &warnings : nullptr);

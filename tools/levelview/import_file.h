@@ -7,6 +7,7 @@
 #include <string>
 
 #include "plugin/tolvaren.h"
+#include "tools/levelview/error_stream.h"
 #include "tools/levelview/import_sink.h"
 #include "tools/levelview/interrupt_watch.h"
 #include "tools/levelview/record_receiver.h"
@@ -24,10 +25,11 @@ struct ImportSettings {
 // records to `receiver`. Returns false, with the reason in `error`, when
 // the file is refused or yields nothing: a name the plug-in cannot take, a
 // file that cannot be read, a first line without the SDR20 tag (unless
-// forced), or an import that failed; `receiver` then got no FileEnds.
+// forced), or an import that failed; `receiver` then got no FileEnds. The
+// progress bar and the warnings go to `errors`.
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
-                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ImportOutcome& outcome,
-                std::string& error);
+                TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ErrorStream& errors,
+                ImportOutcome& outcome, std::string& error);
 
 }  // namespace Levelview
 

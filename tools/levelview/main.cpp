@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelview/error_stream.h"
 #include "tools/levelview/heights_stage.h"
 #include "tools/levelview/import_file.h"
 #include "tools/levelview/interrupt_watch.h"
@@ -152,7 +153,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   CheckSettings checkSettings;
   checkSettings.toleranceMm = options.toleranceMm;
   checkSettings.maxImbalance = options.maxImbalance;
-  HeightStage heights(*writer, options.known, checkSettings, settings.printWarnings);
+  // Standard error, shared by the progress bar and the warnings of both
+  // threads.
+  ErrorStream errors;
+  HeightStage heights(*writer, options.known, checkSettings, settings.printWarnings ? &errors : nullptr);
   RecordQueue queue(heights);
 
   bool anyFailed = false;
@@ -165,7 +169,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     }
     ImportOutcome outcome;
     const std::size_t reductionWarnings = heights.WarningsSent();
-    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, outcome, error);
+    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, outcome, error);
     if (!imported) queue.FileFailed(path, error);
     queue.Drain();
     out.Flush();

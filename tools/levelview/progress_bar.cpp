@@ -61,7 +61,8 @@ std::string FitEnd(const std::string& text, std::size_t cells) {
 
 }  // namespace
 
-ProgressBar::ProgressBar(bool active, std::string label) : active_(active), label_(Printable(std::move(label))) {
+ProgressBar::ProgressBar(bool active, std::string label, ErrorStream& stream)
+    : active_(active), label_(Printable(std::move(label))), stream_(stream) {
   if (active_) WatchWindowChanges();
 }
 
@@ -115,23 +116,18 @@ void ProgressBar::Update(std::int32_t position) {
   const auto permille = static_cast<int>(static_cast<std::int64_t>(position) * 1000 / total_);
   // Reading the clock only when the bar could change keeps the per-line cost
   // to one division.
-  if (permille == shownPermille_ && drawn_ && windowChanged == 0) return;
+  // A warning printed from either thread erases the bar; it is drawn again
+  // here.
+  const bool shown = stream_.StatusShown();
+  if (permille == shownPermille_ && shown && windowChanged == 0) return;
   const Clock::time_point now = Clock::now();
-  if (now - started_ < kFirstDrawDelay || (drawn_ && now - lastDrawn_ < kRedrawInterval)) return;
+  if (now - started_ < kFirstDrawDelay || (shown && now - lastDrawn_ < kRedrawInterval)) return;
   lastDrawn_ = now;
   Draw(permille);
 }
 
-void ProgressBar::Erase() {
-  if (!drawn_) return;
-  // Back to the start of the line, and clear it.
-  std::fputs("\r\x1b[K", stderr);
-  std::fflush(stderr);
-  drawn_ = false;
-}
-
 void ProgressBar::End() {
-  Erase();
+  if (active_ && !ended_) stream_.EraseStatus();
   ended_ = true;
 }
 
@@ -141,11 +137,7 @@ void ProgressBar::Draw(int permille) {
     columns_ = TerminalColumns();
   }
   shownPermille_ = permille;
-  // The line is cleared first, so a narrower terminal never keeps a piece
-  // of a longer line.
-  std::fprintf(stderr, "\r\x1b[K%s", Line(label_, permille, columns_).c_str());
-  std::fflush(stderr);
-  drawn_ = true;
+  stream_.DrawStatus(Line(label_, permille, columns_));
 }
 
 }  // namespace Levelview

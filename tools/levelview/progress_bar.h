@@ -10,20 +10,21 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/levelview/error_stream.h"
+
 namespace Levelview {
 
 class ProgressBar {
  public:
-  // `label` names the file; an inactive bar never writes anything.
-  ProgressBar(bool active, std::string label);
+  // `label` names the file; the bar is drawn on `stream`'s status line. An
+  // inactive bar never writes anything.
+  ProgressBar(bool active, std::string label, ErrorStream& stream);
   ~ProgressBar();
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   void Begin(std::int32_t total);
   void Update(std::int32_t position);
-  // Erases the bar if it is shown; a later Update draws it again.
-  void Erase();
   // Erases the bar for good.
   void End();
 
@@ -41,10 +42,10 @@ class ProgressBar {
 
   bool active_;
   std::string label_;
+  ErrorStream& stream_;
   std::int32_t total_ = 0;
   int shownPermille_ = -1;
   int columns_ = 0;
-  bool drawn_ = false;
   bool ended_ = false;
   Clock::time_point started_;
   Clock::time_point lastDrawn_;

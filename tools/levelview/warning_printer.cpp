@@ -1,22 +1,18 @@
 #include "tools/levelview/warning_printer.h"
 
-#include <cstdio>
-
 namespace Levelview {
 
 WarningPrinter::~WarningPrinter() {
   if (count_ <= kShownPerFile) return;
-  progress_.Erase();
-  std::fprintf(stderr, "%s: warning: %zu more warnings not shown\n", path_.c_str(), count_ - kShownPerFile);
+  stream_.WriteLine(path_ + ": warning: " + std::to_string(count_ - kShownPerFile) + " more warnings not shown");
 }
 
 void WarningPrinter::Print(const WarningRecord& warning) {
   if (++count_ > kShownPerFile) return;
-  progress_.Erase();
   if (warning.line > 0) {
-    std::fprintf(stderr, "%s:%d: warning: %s\n", path_.c_str(), warning.line, warning.message.c_str());
+    stream_.WriteLine(path_ + ":" + std::to_string(warning.line) + ": warning: " + warning.message);
   } else {
-    std::fprintf(stderr, "%s: warning: %s\n", path_.c_str(), warning.message.c_str());
+    stream_.WriteLine(path_ + ": warning: " + warning.message);
   }
 }
 

@@ -1,5 +1,6 @@
 // Warnings on stderr as "FILE:LINE: warning: WHAT", the form editors jump
-// to; the progress bar is erased first and comes back at its next redraw.
+// to, each a whole line of the ErrorStream, which erases the progress bar
+// first.
 // A damaged file can yield a warning per line, so after kShownPerFile of a
 // file the rest are only counted.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_WARNING_PRINTER_H
@@ -7,9 +8,10 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
+#include "tools/levelview/error_stream.h"
 #include "tools/levelview/level_data.h"
-#include "tools/levelview/progress_bar.h"
 
 namespace Levelview {
 
@@ -17,7 +19,7 @@ class WarningPrinter {
  public:
   static constexpr std::size_t kShownPerFile = 50;
 
-  WarningPrinter(ProgressBar& progress, std::string path) : progress_(progress), path_(std::move(path)) {}
+  WarningPrinter(ErrorStream& stream, std::string path) : stream_(stream), path_(std::move(path)) {}
   // Prints what the file's warnings that were not shown add up to.
   ~WarningPrinter();
   WarningPrinter(const WarningPrinter&) = delete;
@@ -26,7 +28,7 @@ class WarningPrinter {
   void Print(const WarningRecord& warning);
 
  private:
-  ProgressBar& progress_;
+  ErrorStream& stream_;
   std::string path_;
   std::size_t count_ = 0;
 };
