@@ -122,33 +122,50 @@ inline bool PlainDecimal(std::string_view field) {
 }
 
 #if defined(__SSE2__)
-// The shape nearly every value field has, checked on 16 bytes at once:
-// spaces, then one run of bytes that is an optional minus sign followed by
-// digits with at most one decimal point and at least one digit, then
-// spaces. The automaton accepts every field of this shape; it alone
-// decides the others (plus signs, commas, exponents, refusals). The field
-// is the first `count` bytes (at most 16) of the 16 bytes at `at`.
-inline bool HasCommonDecimalShape(const char* at, std::size_t count) {
+// What the bytes of one 16-byte vector are, as masks: bit i stands for
+// byte i.
+struct ByteKinds {
+  unsigned nonSpaces;
+  unsigned digits;
+  unsigned marks;  // decimal marks: points and commas
+  unsigned minuses;
+};
+
+inline ByteKinds KindsOf16(const char* at) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  // Bit i of a mask stands for byte i of the field.
   const auto bitsOf = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
-  const unsigned field = (1u << count) - 1;
-  const unsigned nonSpaces = ~bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))) & field;
-  // Bytes of 0x80 and above compare as negative, so never as digits.
-  const unsigned digits = bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                               _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))) &
-                          field;
-  const unsigned points = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))) & field;
-  const unsigned minuses = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))) & field;
+  const auto equal = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  // Adding 128 - '0' moves the digits '0' to '9' to the ten lowest signed
+  // byte values (-128 to -119) and every other byte above them, so that
+  // one signed compare finds the digits.
+  const __m128i digitsAtBottom = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(128 - '0')));
+  ByteKinds kinds{};
+  kinds.nonSpaces = ~bitsOf(equal(' ')) & 0xFFFFu;
+  kinds.digits = bitsOf(_mm_cmplt_epi8(digitsAtBottom, _mm_set1_epi8(-128 + 10)));
+  kinds.marks = bitsOf(_mm_or_si128(equal('.'), equal(',')));
+  kinds.minuses = bitsOf(equal('-'));
+  return kinds;
+}
+
+// The shape nearly every value field has: spaces, then one run of bytes
+// that is an optional minus sign followed by digits with at most one
+// decimal mark and at least one digit, then spaces. The automaton accepts
+// every field of this shape; it alone decides the others (plus signs,
+// exponents, refusals). `field` has a bit set for each byte of the field
+// among the bytes `kinds` describes.
+inline bool HasCommonDecimalShape(const ByteKinds& kinds, unsigned field) {
+  const unsigned nonSpaces = kinds.nonSpaces & field;
+  const unsigned digits = kinds.digits & field;
+  const unsigned marks = kinds.marks & field;
   if (digits == 0) return false;
   // The non-spaces are one run when adding their lowest bit clears them all.
   const unsigned first = nonSpaces & (~nonSpaces + 1);
   if (((nonSpaces + first) & nonSpaces) != 0) return false;
-  // After a minus sign in the run's first place, only digits and points.
-  const unsigned rest = nonSpaces & ~(minuses & first);
-  if ((rest & ~(digits | points)) != 0) return false;
-  // At most one point: taking away its lowest bit leaves none.
-  return (points & (points - 1)) == 0;
+  // After a minus sign in the run's first place, only digits and marks.
+  const unsigned rest = nonSpaces & ~(kinds.minuses & first);
+  if ((rest & ~(digits | marks)) != 0) return false;
+  // At most one mark: taking away its lowest bit leaves none.
+  return (marks & (marks - 1)) == 0;
 }
 #endif
 
@@ -169,7 +186,10 @@ std::string_view TrimBlanks16(const char* at) {
 // Whether the value field (`offset`, `count`) of `line` is a plain decimal.
 inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
 #if defined(__SSE2__)
-  if (count <= 16 && line.size() >= offset + 16 && HasCommonDecimalShape(line.data() + offset, count)) return true;
+  if (count <= 16 && line.size() >= offset + 16 &&
+      HasCommonDecimalShape(KindsOf16(line.data() + offset), (1u << count) - 1)) {
+    return true;
+  }
 #endif
   return PlainDecimal(Field(line, offset, count));
 }
@@ -184,6 +204,45 @@ constexpr FieldPlace kSightValueA{8, 10, "reading"};
 constexpr FieldPlace kSightValueB{18, 10, "distance"};
 constexpr FieldPlace kSightLabel{28, 16, "label"};
 constexpr FieldPlace kRunStartValue{24, 10, "start height"};
+
+#if defined(__SSE2__)
+// Whether both value fields of a sight record have the common shape that
+// HasCommonDecimalShape describes, checked together. The fields lie side
+// by side, 20 bytes from column 9: a vector from their first byte and one
+// that ends with their last give masks in which bit i stands for byte
+// i of the pair of fields, field A in bits 0 to 9, field B in 10 to 19.
+inline bool SightValuesHaveCommonShape(const char* line) {
+  constexpr std::size_t kLow = kSightValueA.offset;
+  constexpr std::size_t kHigh = kSightValueB.offset + kSightValueB.count - 16;
+  static_assert(kSightValueB.offset == kSightValueA.offset + kSightValueA.count, "the fields lie side by side");
+  static_assert(kLow <= kHigh && kHigh <= kLow + 16, "the two vectors cover the fields without a gap");
+  constexpr unsigned kFieldA = (1u << kSightValueA.count) - 1;
+  constexpr unsigned kFieldB = ((1u << kSightValueB.count) - 1) << kSightValueA.count;
+  const ByteKinds low = KindsOf16(line + kLow);
+  const ByteKinds high = KindsOf16(line + kHigh);
+  // Where the two vectors overlap, they say the same of each byte.
+  const auto joined = [](unsigned inLow, unsigned inHigh) { return inLow | inHigh << (kHigh - kLow); };
+  const unsigned nonSpaces = joined(low.nonSpaces, high.nonSpaces);
+  const unsigned digits = joined(low.digits, high.digits);
+  const unsigned marks = joined(low.marks, high.marks);
+  const unsigned minuses = joined(low.minuses, high.minuses);
+  // At least one digit in each field.
+  if ((digits & kFieldA) == 0 || (digits & kFieldB) == 0) return false;
+  // A run of non-spaces starts at a non-space after a space, or at the
+  // first byte of a field.
+  const unsigned starts = nonSpaces & ~((nonSpaces << 1) & ~(kFieldB & ~(kFieldB << 1)));
+  // Nothing but digits, marks and a minus sign at a run's start.
+  if ((nonSpaces & ~(digits | marks | (minuses & starts))) != 0) return false;
+  // One run in each field: each has one start at least (it has a digit),
+  // so two starts in all, which taking away the lowest start twice shows.
+  const unsigned laterStarts = starts & (starts - 1);
+  if ((laterStarts & (laterStarts - 1)) != 0) return false;
+  // At most one mark in each field: taking away its lowest leaves none.
+  const unsigned marksA = marks & kFieldA;
+  const unsigned marksB = marks & kFieldB;
+  return ((marksA & (marksA - 1)) | (marksB & (marksB - 1))) == 0;
+}
+#endif
 
 std::string Columns(const FieldPlace& place) {
   return "(columns " + std::to_string(place.offset + 1) + " to " + std::to_string(place.offset + place.count) + ")";
@@ -249,6 +308,31 @@ std::string_view SightLabel(std::string_view line) {
   if (line.size() >= kSightLabel.offset + kSightLabel.count) return TrimBlanks16(line.data() + kSightLabel.offset);
 #endif
   return TrimBlanks(Field(line, kSightLabel.offset, kSightLabel.count));
+}
+
+bool IsQuietSightLine(std::string_view line, RecordText& label) {
+#if defined(__SSE2__)
+  // The quick way reads the line in vectors of 16 bytes up to the label's
+  // end; a shorter line is left to the checks themselves.
+  static_assert(kSightValueB.offset + 16 <= kSightLabel.offset + kSightLabel.count,
+                "field B's vector ends within the line");
+  static_assert(kSightLabel.count == 16, "the label is trimmed as one vector of 16 bytes");
+  if (line.size() < kSightLabel.offset + kSightLabel.count || !SightValuesHaveCommonShape(line.data())) return false;
+  const char* field = line.data() + kSightLabel.offset;
+  const std::string_view text = TrimBlanks16(field);
+  // A known label is 2 to 4 bytes of ASCII, copied as one 4-byte piece
+  // when those 4 bytes lie within the field.
+  constexpr std::size_t kPiece = 4;
+  static_assert(kPiece <= RecordText::kInline, "a record's room takes the piece");
+  if (!IsKnownLabelText(text) || text.data() + kPiece > field + kSightLabel.count) return false;
+  std::memcpy(label.InlineRoom(), text.data(), kPiece);
+  label.SetInlineSize(text.size());
+  return true;
+#else
+  static_cast<void>(line);
+  static_cast<void>(label);
+  return false;
+#endif
 }
 
 std::string QuotedField(std::string_view field) {

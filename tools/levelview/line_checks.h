@@ -42,6 +42,15 @@ std::string QuotedField(std::string_view field);
 // it, spaces around it removed; empty when the line is too short.
 std::string_view SightLabel(std::string_view line);
 
+// The quick way for nearly every sight record `line`: true when
+// CheckSightValues and CheckSightLabel surely add no message for it, and
+// then its label (a known one, so ASCII) is written into `label` as
+// SightLabel gives it. False says only that the checks must be asked, and
+// leaves `label` as it was: lines that end before the label's end (column
+// 44), labels far right in their field and value fields of rarer shapes
+// (plus signs, commas, exponents, anything refused) take the checks' way.
+bool IsQuietSightLine(std::string_view line, RecordText& label);
+
 // Messages about the value fields of the sight record `line` from which
 // `point` was made.
 void CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages);
