@@ -47,8 +47,8 @@ std::string_view SightLabel(std::string_view line);
 // then its label (a known one, so ASCII) is written into `label` as
 // SightLabel gives it. False says only that the checks must be asked, and
 // leaves `label` as it was: lines that end before the label's end (column
-// 44), labels far right in their field and value fields of rarer shapes
-// (plus signs, commas, exponents, anything refused) take the checks' way.
+// 44), labels that do not begin their field, and value fields of rarer
+// shapes (plus signs, exponents, anything refused) take the checks' way.
 bool IsQuietSightLine(std::string_view line, RecordText& label);
 
 // Messages about the value fields of the sight record `line` from which
