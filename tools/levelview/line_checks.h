@@ -70,7 +70,7 @@ std::string_view SightLabel(std::string_view line);
 // SightLabel gives it. False says only that the checks must be asked, and
 // leaves `label` as it was: lines that end before the label's end (column
 // 44), labels that do not begin their field, and value fields of rarer
-// shapes (plus signs, exponents, anything refused) take the checks' way.
+// shapes (signs, exponents, anything refused) take the checks' way.
 inline bool IsQuietSightLine(std::string_view line, RecordText& label);
 
 // Messages about the value fields of the sight record `line` from which
@@ -113,8 +113,8 @@ inline ValueBytes ValueBytesOf(const char* at) {
   const __m128i digits = Digits(bytes);
   ValueBytes found{};
   found.spaces = equal(' ');
-  // ',' (0x2C) and '.' (0x2E) differ only in bit 1, which no other byte
-  // with it set turns into '.': one compare finds both.
+  // ',' (0x2C) and '.' (0x2E) differ only in bit 1: with that bit set,
+  // both read '.', and no other byte does.
   found.marks = _mm_cmpeq_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x02)), _mm_set1_epi8('.'));
   found.allowed = _mm_or_si128(_mm_or_si128(found.spaces, found.marks), digits);
   return found;
@@ -122,7 +122,7 @@ inline ValueBytes ValueBytesOf(const char* at) {
 
 // Whether both value fields of a sight record have the shape nearly every
 // one has: spaces, then one run of digits with at most one decimal mark and
-// at least one digit, then spaces. The automaton accepts every field of
+// at least one digit, then spaces. IsPlainDecimal accepts every field of
 // this shape; it alone decides the others (signs, exponents, refusals).
 // The fields lie side by side, 20 bytes from column 9: a vector from their
 // first byte and one that ends with their last hold nothing else, and give
@@ -167,8 +167,8 @@ inline bool SightValuesHaveCommonShape(const char* line) {
 inline constexpr std::string_view kKnownLabels[] = {"BS", "BS1", "BS2", "FS",  "FS1",  "FS2",
                                                     "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2"};
 
-// The first four bytes of a label field as one number, the first byte
-// lowest, as x86 loads them.
+// The first four bytes of the label field that `label` begins, as one
+// number, the first byte lowest, as x86 loads them.
 constexpr std::uint32_t StartWordOf(std::string_view label) {
   std::uint32_t word = 0;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -225,8 +225,8 @@ inline bool IsQuietSightLine(std::string_view line, RecordText& label) {
   static_assert(kSightValueB.offset + 16 <= kSightLabel.offset + kSightLabel.count,
                 "field B's vector ends within the line");
   static_assert(kSightLabel.count == 16, "the label field is one vector");
-  if (line.size() < kSightLabel.offset + kSightLabel.count || !QuickLook::SightValuesHaveCommonShape(line.data()))
-    return false;
+  if (line.size() < kSightLabel.offset + kSightLabel.count) return false;
+  if (!QuickLook::SightValuesHaveCommonShape(line.data())) return false;
   // A known label that begins its field, spaces after it: the field is
   // the one in the slot its first four bytes fall into.
   const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + kSightLabel.offset));
