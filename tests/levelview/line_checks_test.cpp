@@ -295,7 +295,7 @@ TEST(LevelviewLineChecks, QuietValueFieldsOfEveryShape) {
 TEST(LevelviewLineChecks, QuietLabelsOfEveryShape) {
   // Every label of up to four of these bytes at the label field's start:
   // the quick way takes exactly the known ones.
-  const std::string_view alphabet("BSFIX12 s\0\xC2", 12);
+  const std::string_view alphabet("BSFIX12 s\0\xC2", 11);
   std::vector<std::string> labels = {""};
   for (std::size_t length = 1, begin = 0; length <= 4; ++length) {
     const std::size_t end = labels.size();
