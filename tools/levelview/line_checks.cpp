@@ -116,46 +116,33 @@ inline bool PlainDecimal(std::string_view field) {
 }
 
 #if defined(__SSE2__)
-// What the bytes of one 16-byte vector are, as masks: bit i stands for
-// byte i.
-struct ByteKinds {
-  unsigned nonSpaces;
-  unsigned digits;
-  unsigned marks;  // decimal marks: points and commas
-  unsigned minuses;
-};
-
-inline ByteKinds KindsOf16(const char* at) {
+// The shape nearly every value field has, checked on 16 bytes at once:
+// spaces, then one run of bytes that is an optional minus sign followed by
+// digits with at most one decimal point and at least one digit, then
+// spaces. The automaton accepts every field of this shape; it alone
+// decides the others (plus signs, commas, exponents, refusals). The field
+// is the first `count` bytes (at most 16) of the 16 bytes at `at`.
+inline bool HasCommonDecimalShape(const char* at, std::size_t count) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  // Bit i of a mask stands for byte i of the field.
   const auto bitsOf = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
-  const auto equal = [&bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-  ByteKinds kinds{};
-  kinds.nonSpaces = ~bitsOf(equal(' ')) & 0xFFFFu;
-  kinds.digits = bitsOf(QuickLook::Digits(bytes));
-  kinds.marks = bitsOf(_mm_or_si128(equal('.'), equal(',')));
-  kinds.minuses = bitsOf(equal('-'));
-  return kinds;
-}
-
-// The shape nearly every value field has: spaces, then one run of bytes
-// that is an optional minus sign followed by digits with at most one
-// decimal mark and at least one digit, then spaces. The automaton accepts
-// every field of this shape; it alone decides the others (plus signs,
-// exponents, refusals). `field` has a bit set for each byte of the field
-// among the bytes `kinds` describes.
-inline bool HasCommonDecimalShape(const ByteKinds& kinds, unsigned field) {
-  const unsigned nonSpaces = kinds.nonSpaces & field;
-  const unsigned digits = kinds.digits & field;
-  const unsigned marks = kinds.marks & field;
+  const unsigned field = (1u << count) - 1;
+  const unsigned nonSpaces = ~bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))) & field;
+  // Bytes of 0x80 and above compare as negative, so never as digits.
+  const unsigned digits = bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
+                                               _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))) &
+                          field;
+  const unsigned points = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))) & field;
+  const unsigned minuses = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))) & field;
   if (digits == 0) return false;
   // The non-spaces are one run when adding their lowest bit clears them all.
   const unsigned first = nonSpaces & (~nonSpaces + 1);
   if (((nonSpaces + first) & nonSpaces) != 0) return false;
-  // After a minus sign in the run's first place, only digits and marks.
-  const unsigned rest = nonSpaces & ~(kinds.minuses & first);
-  if ((rest & ~(digits | marks)) != 0) return false;
-  // At most one mark: taking away its lowest bit leaves none.
-  return (marks & (marks - 1)) == 0;
+  // After a minus sign in the run's first place, only digits and points.
+  const unsigned rest = nonSpaces & ~(minuses & first);
+  if ((rest & ~(digits | points)) != 0) return false;
+  // At most one point: taking away its lowest bit leaves none.
+  return (points & (points - 1)) == 0;
 }
 #endif
 
@@ -176,10 +163,7 @@ std::string_view TrimBlanks16(const char* at) {
 // Whether the value field (`offset`, `count`) of `line` is a plain decimal.
 inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
 #if defined(__SSE2__)
-  if (count <= 16 && line.size() >= offset + 16 &&
-      HasCommonDecimalShape(KindsOf16(line.data() + offset), (1u << count) - 1)) {
-    return true;
-  }
+  if (count <= 16 && line.size() >= offset + 16 && HasCommonDecimalShape(line.data() + offset, count)) return true;
 #endif
   return PlainDecimal(Field(line, offset, count));
 }
