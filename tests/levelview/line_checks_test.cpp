@@ -216,7 +216,7 @@ TEST(LevelviewLineChecks, QuietSightLines) {
       {SightLine("  -2.78380", "    30.205", "BS              "), false},
       {SightLine("   2.78380", "   +30.205", "BS              "), false},
       {SightLine("      1e-3", "    30.205", "BS              "), false},
-      {SightLine("   2.78380", "     3E01", "BS              "), false},
+      {SightLine("   2.78380", "      3E01", "BS              "), false},
       {SightLine("     1.2.3", "    30.205", "BS              "), false},
       {SightLine("   2.78380", "    30,2,5", "BS              "), false},
       {SightLine("   2.7 380", "    30.205", "BS              "), false},
@@ -226,11 +226,7 @@ TEST(LevelviewLineChecks, QuietSightLines) {
       {SightLine("      1.5m", "    30.205", "BS              "), false},
       {SightLine("      0x10", "    30.205", "BS              "), false},
       {SightLine("       nan", "    30.205", "BS              "), false},
-      {SightLine(std::string_view("   2.7\0"
-                                  "380",
-                                  10),
-                 "    30.205", "BS              "),
-       false},
+      {SightLine(std::string("   2.7") + '\0' + "380", "    30.205", "BS              "), false},
       {SightLine("   2.78380", "    30.20\xB7", "BS              "), false},
       {SightLine("   2.78380", "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9", "BS              "), false},
       // Labels that are unknown, or do not begin their field, or are
@@ -246,10 +242,7 @@ TEST(LevelviewLineChecks, QuietSightLines) {
       {SightLine("   2.78380", "    30.205", "1               "), false},
       {SightLine("   2.78380", "    30.205", "                "), false},
       {SightLine("   2.78380", "    30.205", std::string_view("BS\0             ", 16)), false},
-      {SightLine("   2.78380", "    30.205",
-                 "\xC2\xA0"
-                 "BS            "),
-       false},
+      {SightLine("   2.78380", "    30.205", std::string("\xC2\xA0") + "BS            "), false},
   };
   for (const Case& c : cases) EXPECT_EQ(QuietAsTheChecksSay(c.line), c.quiet) << '"' << c.line << '"';
 }
@@ -278,16 +271,12 @@ TEST(LevelviewLineChecks, QuietValueFieldsOfEveryShape) {
       std::string field(10, ' ');
       field.replace(place, run.size(), run);
       const bool expected = HasQuickShape(field);
-      for (const bool first : {true, false}) {
-        const std::string line =
-            first ? SightLine(field, "    30.205", "FS1             ") : SightLine("   2.78380", field, "FS1 ");
-        // A line that ends in the label field is never quiet.
-        const bool quiet = QuietAsTheChecksSay(line);
-        ASSERT_EQ(quiet, expected && first) << '"' << line << '"';
-        if (!first) {
-          ASSERT_EQ(QuietAsTheChecksSay(line + std::string(12, ' ')), expected) << '"' << line << '"';
-        }
-      }
+      const std::string inA = SightLine(field, "    30.205", "FS1             ");
+      ASSERT_EQ(QuietAsTheChecksSay(inA), expected) << '"' << inA << '"';
+      const std::string inB = SightLine("   2.78380", field, "FS1             ");
+      ASSERT_EQ(QuietAsTheChecksSay(inB), expected) << '"' << inB << '"';
+      // A line that ends inside the label field is never quiet.
+      ASSERT_FALSE(QuietAsTheChecksSay(inB.substr(0, 43))) << '"' << inB << '"';
     }
   }
 }
