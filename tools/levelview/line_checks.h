@@ -120,30 +120,28 @@ inline ValueBytes ValueBytesOf(const char* at) {
   return found;
 }
 
-// Whether both value fields of a sight record have the shape nearly every
-// one has: spaces, then one run of digits with at most one decimal mark and
-// at least one digit, then spaces. IsPlainDecimal accepts every field of
-// this shape; it alone decides the others (signs, exponents, refusals).
-// The fields lie side by side, 20 bytes from column 9: a vector from their
-// first byte and one that ends with their last hold nothing else, and give
-// masks in which bit i stands for byte i of the two fields, field A in bits
-// 0 to 9, field B in bits 10 to 19.
-inline bool SightValuesHaveCommonShape(const char* line) {
-  constexpr std::size_t kLow = kSightValueA.offset;
-  constexpr std::size_t kHigh = kSightValueB.offset + kSightValueB.count - 16;
-  static_assert(kSightValueB.offset == kSightValueA.offset + kSightValueA.count, "the fields lie side by side");
-  static_assert(kLow <= kHigh && kHigh <= kLow + 16, "the two vectors cover the fields without a gap");
+// The value fields lie side by side, 20 bytes from column 9: a vector from
+// their first byte and one that ends with their last hold nothing else.
+constexpr std::size_t kValuesLow = kSightValueA.offset;
+constexpr std::size_t kValuesHigh = kSightValueB.offset + kSightValueB.count - 16;
+static_assert(kSightValueB.offset == kSightValueA.offset + kSightValueA.count, "the fields lie side by side");
+static_assert(kValuesLow <= kValuesHigh && kValuesHigh <= kValuesLow + 16, "the vectors cover the fields");
+
+// Whether both value fields have the shape nearly every one has: spaces,
+// then one run of digits with at most one decimal mark and at least one
+// digit, then spaces. IsPlainDecimal accepts every field of this shape; it
+// alone decides the others (signs, exponents, refusals). `low` and `high`
+// are the fields' two vectors, in which every byte is allowed (a space, a
+// digit or a mark). Their masks are joined so that bit i stands for byte
+// i of the two fields: field A in bits 0 to 9, field B in 10 to 19.
+inline bool ValueFieldsHaveCommonShape(const ValueBytes& low, const ValueBytes& high) {
   constexpr unsigned kFieldA = (1u << kSightValueA.count) - 1;
   constexpr unsigned kFieldB = ((1u << kSightValueB.count) - 1) << kSightValueA.count;
   constexpr unsigned kFirstOfB = 1u << kSightValueA.count;
-  const ValueBytes low = ValueBytesOf(line + kLow);
-  const ValueBytes high = ValueBytesOf(line + kHigh);
-  const auto bitsOf = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
-  // Every byte is a space, a digit or a mark.
-  if (bitsOf(_mm_and_si128(low.allowed, high.allowed)) != 0xFFFFu) return false;
   // Where the two vectors overlap, they say the same of each byte.
-  const auto joined = [&bitsOf](__m128i inLow, __m128i inHigh) {
-    return bitsOf(inLow) | bitsOf(inHigh) << (kHigh - kLow);
+  const auto joined = [](__m128i inLow, __m128i inHigh) {
+    return static_cast<unsigned>(_mm_movemask_epi8(inLow)) | static_cast<unsigned>(_mm_movemask_epi8(inHigh))
+                                                                 << (kValuesHigh - kValuesLow);
   };
   const unsigned nonSpaces = joined(low.spaces, high.spaces) ^ (kFieldA | kFieldB);
   const unsigned marks = joined(low.marks, high.marks);
@@ -215,31 +213,40 @@ struct KnownLabelFields {
 inline constexpr KnownLabelFields kKnownLabelFields;
 static_assert(kKnownLabelFields.oneLabelPerSlot, "each known label has a slot of its own");
 
+// IsQuietSightLine for a line that goes on to the label field's end.
+inline bool QuietSightLine(const char* line, RecordText& label) {
+  static_assert(kSightLabel.count == 16, "the label field is one vector");
+  const ValueBytes low = ValueBytesOf(line + kValuesLow);
+  const ValueBytes high = ValueBytesOf(line + kValuesHigh);
+  // A known label that begins its field, spaces after it: the field is
+  // the one in the slot its first four bytes fall into.
+  const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + kSightLabel.offset));
+  std::uint32_t start = 0;
+  std::memcpy(&start, line + kSightLabel.offset, sizeof start);
+  const KnownLabelFields::Slot& known = kKnownLabelFields.slot[LabelSlot(start)];
+  const __m128i sameAsKnown = _mm_cmpeq_epi8(field, _mm_load_si128(reinterpret_cast<const __m128i*>(known.field)));
+  // One test for both: every byte of the value fields is allowed, and the
+  // label field is the known one.
+  const __m128i asWanted = _mm_and_si128(_mm_and_si128(low.allowed, high.allowed), sameAsKnown);
+  if (_mm_movemask_epi8(asWanted) != 0xFFFF) return false;
+  if (!ValueFieldsHaveCommonShape(low, high)) return false;
+  // The field, label and spaces, goes into the record's room as one
+  // piece, as a copy of the record will read it.
+  static_assert(kSightLabel.count <= RecordText::kInline, "a record's room takes the label field");
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(label.InlineRoom()), field);
+  label.SetInlineSize(known.size);
+  return true;
+}
+
 }  // namespace QuickLook
 #endif
 
 inline bool IsQuietSightLine(std::string_view line, RecordText& label) {
 #if defined(__SSE2__)
-  // The quick way reads the line in vectors of 16 bytes up to the label's
-  // end; a shorter line is left to the checks themselves.
-  static_assert(kSightValueB.offset + 16 <= kSightLabel.offset + kSightLabel.count,
-                "field B's vector ends within the line");
-  static_assert(kSightLabel.count == 16, "the label field is one vector");
-  if (line.size() < kSightLabel.offset + kSightLabel.count) return false;
-  if (!QuickLook::SightValuesHaveCommonShape(line.data())) return false;
-  // A known label that begins its field, spaces after it: the field is
-  // the one in the slot its first four bytes fall into.
-  const __m128i field = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + kSightLabel.offset));
-  std::uint32_t start = 0;
-  std::memcpy(&start, line.data() + kSightLabel.offset, sizeof start);
-  const QuickLook::KnownLabelFields::Slot& known = QuickLook::kKnownLabelFields.slot[QuickLook::LabelSlot(start)];
-  const __m128i same = _mm_cmpeq_epi8(field, _mm_load_si128(reinterpret_cast<const __m128i*>(known.field)));
-  if (_mm_movemask_epi8(same) != 0xFFFF) return false;
-  // Its first four bytes hold the label (a known one has at most four).
-  static_assert(sizeof start <= RecordText::kInline, "a record's room takes the field's start");
-  std::memcpy(label.InlineRoom(), &start, sizeof start);
-  label.SetInlineSize(known.size);
-  return true;
+  // The quick way reads the line in vectors of 16 bytes up to the label
+  // field's end; a shorter line is left to the checks themselves.
+  static_assert(QuickLook::kValuesHigh + 16 <= kSightLabel.offset + kSightLabel.count, "the vectors end in time");
+  return line.size() >= kSightLabel.offset + kSightLabel.count && QuickLook::QuietSightLine(line.data(), label);
 #else
   static_cast<void>(line);
   static_cast<void>(label);
