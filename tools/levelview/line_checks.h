@@ -140,8 +140,9 @@ inline bool ValueFieldsHaveCommonShape(const ValueBytes& low, const ValueBytes& 
   constexpr unsigned kFirstOfB = 1u << kSightValueA.count;
   // Where the two vectors overlap, they say the same of each byte.
   const auto joined = [](__m128i inLow, __m128i inHigh) {
-    return static_cast<unsigned>(_mm_movemask_epi8(inLow)) | static_cast<unsigned>(_mm_movemask_epi8(inHigh))
-                                                                 << (kValuesHigh - kValuesLow);
+    const auto lowBits = static_cast<unsigned>(_mm_movemask_epi8(inLow));
+    const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(inHigh));
+    return lowBits | highBits << (kValuesHigh - kValuesLow);
   };
   const unsigned nonSpaces = joined(low.spaces, high.spaces) ^ (kFieldA | kFieldB);
   const unsigned marks = joined(low.marks, high.marks);
@@ -160,8 +161,7 @@ inline bool ValueFieldsHaveCommonShape(const ValueBytes& low, const ValueBytes& 
   return ((laterStarts & (laterStarts - 1)) | (marksA & (marksA - 1)) | (marksB & (marksB - 1))) == 0;
 }
 
-// The twelve known labels as they fill the label field when they begin
-// it: the label, then spaces.
+// The twelve labels that give a sight its kind, as IsKnownLabel knows them.
 inline constexpr std::string_view kKnownLabels[] = {"BS", "BS1", "BS2", "FS",  "FS1",  "FS2",
                                                     "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2"};
 
@@ -189,7 +189,7 @@ constexpr unsigned LabelSlot(std::uint32_t startWord) {
 // falling there can equal.
 struct KnownLabelFields {
   struct Slot {
-    alignas(16) char field[16];
+    alignas(16) char field[16];  // aligned for one vector load
     std::size_t size;
   };
   Slot slot[16];
@@ -230,8 +230,9 @@ inline bool QuietSightLine(const char* line, RecordText& label) {
   const __m128i asWanted = _mm_and_si128(_mm_and_si128(low.allowed, high.allowed), sameAsKnown);
   if (_mm_movemask_epi8(asWanted) != 0xFFFF) return false;
   if (!ValueFieldsHaveCommonShape(low, high)) return false;
-  // The field, label and spaces, goes into the record's room as one
-  // piece, as a copy of the record will read it.
+  // The whole field (label, then spaces) goes into the record's room as one
+  // 16-byte piece: a copy of the record soon reads the room back as one,
+  // which stores of a few bytes each would hold up.
   static_assert(kSightLabel.count <= RecordText::kInline, "a record's room takes the label field");
   _mm_storeu_si128(reinterpret_cast<__m128i*>(label.InlineRoom()), field);
   label.SetInlineSize(known.size);
