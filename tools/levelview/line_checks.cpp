@@ -6,12 +6,6 @@
 
 #include "tools/levelview/number_text.h"
 
-// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
-// may be used (always on x86-64).
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Levelview {
 namespace {
 
@@ -173,17 +167,6 @@ inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_
 #endif
   return PlainDecimal(Field(line, offset, count));
 }
-
-// Record layouts, columns counted from 0 as the plug-in cuts them.
-struct FieldPlace {
-  std::size_t offset;
-  std::size_t count;
-  const char* name;
-};
-constexpr FieldPlace kSightValueA{8, 10, "reading"};
-constexpr FieldPlace kSightValueB{18, 10, "distance"};
-constexpr FieldPlace kSightLabel{28, 16, "label"};
-constexpr FieldPlace kRunStartValue{24, 10, "start height"};
 
 std::string Columns(const FieldPlace& place) {
   return "(columns " + std::to_string(place.offset + 1) + " to " + std::to_string(place.offset + place.count) + ")";
