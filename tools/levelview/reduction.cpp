@@ -85,6 +85,9 @@ struct Sum {
 // gives them a role (a sight without one between them is no part of it).
 // Nothing is allocated per set-up: a long file has many.
 struct SetupDraft {
+  // Given, not defaulted, as SetupResult's (reduction.h).
+  SetupDraft() {}  // NOLINT(modernize-use-equals-default)
+
   bool paired = false;
   std::size_t first = 0;  // indices into RunInput::sights
   std::size_t last = 0;
