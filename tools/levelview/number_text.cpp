@@ -267,6 +267,17 @@ std::uint64_t ScaledToNearest(double magnitude, int decimals) {
 char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) {
   constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
   if (negative) *out++ = '-';
+  if (decimals == 2 && scaled < 10000) {
+    // Two decimals below 100, as set-up imbalances: two pairs of digits.
+    const auto whole = static_cast<std::uint32_t>(scaled / 100);
+    const auto fraction = static_cast<std::uint32_t>(scaled % 100);
+    const bool one = whole < 10;
+    std::memcpy(out, kPairs + static_cast<std::size_t>(whole) * 2 + (one ? 1 : 0), 2);
+    out += one ? 1 : 2;
+    *out = '.';
+    std::memcpy(out + 1, kPairs + static_cast<std::size_t>(fraction) * 2, 2);
+    return out + 3;
+  }
   // Fewer decimals: the four of scaled * 10^(4 - decimals), cut short (and
   // the point with them when there are none).
   if (scaled < kFourPlacesLimit) {
