@@ -51,6 +51,17 @@ Label ClassifyLabel(std::string_view text) {
   return {};
 }
 
+// Whether two point names are the same. Names are a few bytes long, and
+// comparing them here costs less than a call of the library's memcmp,
+// which a string_view comparison makes; this runs for nearly every sight.
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 const char* RoleName(Role role) {
   switch (role) {
     case Role::kBack:
@@ -201,7 +212,7 @@ class Grouper {
     const auto begun = [&] { return " in the set-up begun at line " + std::to_string(Sight(FirstOf(draft)).line); };
     std::size_t& count = back ? draft.backs : draft.fores;
     std::size_t* const same = back ? draft.back : draft.fore;
-    if (count > 0 && Sight(same[0]).name != sight.name) {
+    if (count > 0 && !SameName(Sight(same[0]).name, sight.name)) {
       MisfitWith(sight.line, [&] {
         return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + ", but the set-up's " +
                (back ? "back" : "fore") + " point is " + std::string(Sight(same[0]).name);
@@ -374,7 +385,7 @@ RunReduction ReduceRun(const RunInput& run) {
     (draft.paired ? anyPaired : anySingle) = true;
     SetupResult& setup = result.setups.emplace_back();
     Measure(run, draft, setup);
-    if (draft.fits && chainKnown && !chainName.empty() && setup.backName != chainName) {
+    if (draft.fits && chainKnown && !chainName.empty() && !SameName(setup.backName, chainName)) {
       result.warnings.push_back({run.sights[draft.back[0]].line,
                                  "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
                                      std::string(chainName) + ": no heights from here on"});
