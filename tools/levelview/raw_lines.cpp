@@ -27,24 +27,37 @@ std::size_t ReadSome(int fd, char* out, std::size_t room) {
   }
 }
 
-// The first CR or LF in [from, end), or null. 16 bytes at a time with
-// SSE2, byte by byte for the rest.
-const char* FirstCrOrLf(const char* from, const char* end) {
+// Lines are cut 64 bytes at a time: one pass over the block finds all its
+// LFs and CRs, and each line then costs a count of trailing zeros.
+constexpr std::size_t kScanBlock = 64;
+
+// Where the LFs and the CRs are among the 64 bytes at `block`: bit i of
+// each mask stands for byte i.
+struct LineEndMasks {
+  std::uint64_t lineFeeds = 0;
+  std::uint64_t carriageReturns = 0;
+};
+
+LineEndMasks FindLineEnds(const char* block) {
+  LineEndMasks masks;
 #if defined(__SSE2__)
+  // Four 16-byte compares per byte value, each giving 16 bits of the mask.
   const __m128i lineFeeds = _mm_set1_epi8('\n');
   const __m128i carriageReturns = _mm_set1_epi8('\r');
-  for (; end - from >= 16; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    // Bit i stands for byte i.
-    const auto found = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns))));
-    if (found != 0) return from + __builtin_ctz(found);
+  for (std::size_t part = 0; part < kScanBlock / 16; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + (part * 16)));
+    const auto lf = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
+    const auto cr = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturns)));
+    masks.lineFeeds |= std::uint64_t{lf} << (part * 16);
+    masks.carriageReturns |= std::uint64_t{cr} << (part * 16);
+  }
+#else
+  for (std::size_t i = 0; i < kScanBlock; ++i) {
+    masks.lineFeeds |= std::uint64_t{block[i] == '\n'} << i;
+    masks.carriageReturns |= std::uint64_t{block[i] == '\r'} << i;
   }
 #endif
-  for (; from != end; ++from) {
-    if (*from == '\n' || *from == '\r') return from;
-  }
-  return nullptr;
+  return masks;
 }
 
 }  // namespace
@@ -93,18 +106,35 @@ bool RawLines::Fill() {
   return true;
 }
 
-inline bool RawLines::NextLine() {
-  // Most lines lie whole in the buffer and end at their first CR or LF,
-  // with LF or CR LF: then they hold no other CR, and one pass finds their
-  // end. Any other line takes the general way.
+bool RawLines::ScanNextBlock() {
+  if (end_ - scanEnd_ < kScanBlock) return false;
+  const char* block = buffer_.data() + scanEnd_;
+  const LineEndMasks masks = FindLineEnds(block);
+  // A CR is followed by LF when the next bit of the LF mask is set; for a
+  // CR in the last byte the byte after the block decides, and when that is
+  // not buffered yet, the general way reads on to find out.
+  const bool lineFeedAfterBlock = end_ - scanEnd_ > kScanBlock && block[kScanBlock] == '\n';
+  const std::uint64_t followedByLineFeed = (masks.lineFeeds >> 1) | (std::uint64_t{lineFeedAfterBlock} << 63);
+  if ((masks.carriageReturns & ~followedByLineFeed) != 0) return false;
+  lineFeeds_ = masks.lineFeeds;
+  scanEnd_ += kScanBlock;
+  return true;
+}
+
+inline bool RawLines::NextScannedLine() {
+  // Most lines lie whole in the buffer, end with LF or CR LF and hold no
+  // other CR: each ends at the next LF that ScanNextBlock found. A block
+  // that holds a lone CR, or that reaches past the buffered text, is not
+  // scanned; the lines there take the general way.
+  while (lineFeeds_ == 0) {
+    if (!ScanNextBlock()) return false;
+  }
+  const std::size_t lineFeed = scanEnd_ - kScanBlock + static_cast<unsigned>(__builtin_ctzll(lineFeeds_));
+  lineFeeds_ &= lineFeeds_ - 1;
   const char* start = buffer_.data() + begin_;
-  const char* end = buffer_.data() + end_;
-  const char* stop = FirstCrOrLf(start, end);
-  const char* lf = stop;
-  if (stop != nullptr && *stop == '\r') lf = stop + 1 != end && stop[1] == '\n' ? stop + 1 : nullptr;
-  if (lf == nullptr) return NextLineTheGeneralWay();
-  const auto length = static_cast<std::size_t>(stop - start);
-  begin_ += static_cast<std::size_t>(lf - start) + 1;
+  std::size_t length = lineFeed - begin_;
+  if (length > 0 && start[length - 1] == '\r') --length;
+  begin_ = lineFeed + 1;
   view_ = std::string_view(start, std::min(kKept, length));
   ++number_;
   return true;
@@ -131,6 +161,8 @@ bool RawLines::NextLineTheGeneralWay() {
     std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) : end_ - begin_;
     if (lf == nullptr && length == 0 && !longLine) {
       view_ = {};
+      scanEnd_ = begin_;
+      lineFeeds_ = 0;
       return false;
     }
     begin_ += length + (lf != nullptr ? 1 : 0);
@@ -144,20 +176,30 @@ bool RawLines::NextLineTheGeneralWay() {
     }
     ++number_;
     if (loneCr) loneCr_.push_back(number_);
+    // The buffer may have moved: scanning starts again after this line.
+    scanEnd_ = begin_;
+    lineFeeds_ = 0;
     return true;
   }
 }
 
 std::string_view RawLines::Line(std::int32_t number) {
+  // Mostly the next line is asked for, and it is a scanned one: that path
+  // makes no calls.
+  if (number == number_ + 1 && NextScannedLine()) return view_;
+  return LineTheLongWay(number);
+}
+
+std::string_view RawLines::LineTheLongWay(std::int32_t number) {
   while (!pastEnd_ && number_ < number) {
-    if (!NextLine()) pastEnd_ = true;
+    if (!NextScannedLine() && !NextLineTheGeneralWay()) pastEnd_ = true;
   }
   return number_ == number ? view_ : std::string_view();
 }
 
 RawLines::Cut RawLines::FinishLines() {
   Cut result;
-  while (!pastEnd_) pastEnd_ = !NextLine();
+  while (!pastEnd_) pastEnd_ = !NextScannedLine() && !NextLineTheGeneralWay();
   if (!cutFound_) return result;
   // The cut line: the one the text ends in, or the next when the text
   // ended with a line feed.

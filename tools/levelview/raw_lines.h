@@ -47,10 +47,18 @@ class RawLines {
   Cut FinishLines();
 
  private:
-  // Makes the next line current; false at the end of the text.
-  bool NextLine();
-  // NextLine for lines that reach past the buffer, hold a CR that no LF
-  // follows, or end the text without LF.
+  // Line for calls that skip lines or come after the end.
+  std::string_view LineTheLongWay(std::int32_t number);
+  // Makes the next line current where ScanNextBlock found its end; false
+  // where it stopped (then the general way takes the line).
+  bool NextScannedLine();
+  // Finds the LFs of the next 64 buffered bytes, from scanEnd_ on; false
+  // when fewer are buffered or when they hold a CR that no LF follows.
+  bool ScanNextBlock();
+  // Makes the next line current, for the lines ScanNextBlock leaves: lines that reach past the
+  // buffer, hold a CR that no LF follows, or end the text without LF, and
+  // the lines near them; false at the end of the text. Scanning starts
+  // again after the line.
   bool NextLineTheGeneralWay();
   // Reads more of the file behind what is buffered; false at its end.
   bool Fill();
@@ -64,6 +72,8 @@ class RawLines {
   bool cutFound_ = false;
   char cutByte_ = 0;
   std::size_t cutInBuffer_ = 0;  // position of the cut in the buffer, once found
+  std::size_t scanEnd_ = 0;      // end of the 64 bytes ScanNextBlock looked at last
+  std::uint64_t lineFeeds_ = 0;  // their LFs not yet taken: bit i for byte scanEnd_ - 64 + i
   std::int32_t number_ = 0;      // the current line's number
   std::string current_;          // the kept bytes of a line longer than the buffer
   std::string_view view_;        // the current line's kept bytes
