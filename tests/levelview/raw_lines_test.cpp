@@ -39,11 +39,17 @@ CutLines CutByteByByte(std::string_view text) {
   return result;
 }
 
-// Reads the file at `path`, which holds `text`, line by line and compares
-// with CutByteByByte; `label` names the case in a failure.
-void ExpectLinesCutByteByByte(const std::string& path, std::string_view text, const std::string& label) {
+// Line ends are found with the widest vectors the processor runs, and
+// with SSE2 alone where it has more.
+constexpr RawLines::Vectors kEveryVectors[] = {RawLines::Vectors::kWidest, RawLines::Vectors::kSse2};
+
+// Reads the file at `path`, which holds `text`, line by line with
+// `vectors` and compares with CutByteByByte; `label` names the case in a
+// failure.
+void ExpectLinesCutByteByByte(const std::string& path, std::string_view text, RawLines::Vectors vectors,
+                              const std::string& label) {
   const CutLines expected = CutByteByByte(text);
-  RawLines lines(path);
+  RawLines lines(path, vectors);
   for (std::size_t i = 0; i < expected.kept.size(); ++i) {
     const auto number = static_cast<std::int32_t>(i + 1);
     const std::string_view line = lines.Line(number);
@@ -159,7 +165,7 @@ TEST(LevelviewRawLines, LongLinesKeepTheirStartAndBoundedMemory) {
 
 TEST(LevelviewRawLines, LineEndsAtEveryPlaceOfTheScannedBlocks) {
   // Line ends are found 64 bytes at a time, from the end of the first line
-  // on: a second line of 0 to 129 bytes puts each case at every place of a
+  // on: a second line of 0 to 71 bytes puts each case at every place of a
   // block, so that each of its line ends falls on the edges of a block.
   struct Case {
     std::string name;
@@ -167,17 +173,22 @@ TEST(LevelviewRawLines, LineEndsAtEveryPlaceOfTheScannedBlocks) {
   };
   // Lines enough after a case for two more blocks to be scanned.
   std::string more;
-  for (int i = 0; i < 3; ++i) more += std::string(47, 'm') + "\r\n";
+  std::string moreWithLf;
+  for (int i = 0; i < 3; ++i) {
+    more += std::string(47, 'm') + "\r\n";
+    moreWithLf += std::string(47, 'm') + "\n";
+  }
   const Case cases[] = {
       {"CR LF lines of 47 bytes", more + more},
       {"LF lines of 63, 64 and 65 bytes",
        std::string(63, 'b') + "\n" + std::string(64, 'c') + "\n" + std::string(65, 'd') + "\n" + more},
       {"CR LF lines of 62, 63 and 64 bytes",
        std::string(62, 'b') + "\r\n" + std::string(63, 'c') + "\r\n" + std::string(64, 'd') + "\r\n" + more},
-      {"empty lines", "\n\r\n\n\r\n\n" + more},
+      {"empty lines", "\n\r\n\n\r\n" + std::string(130, '\n') + more},
       {"a lone CR before a CR LF", "ab\r\r\ncd\r\n" + more},
       {"a lone CR after a CR LF", "ab\r\n\rcd\r\n" + more},
       {"lone CRs in a row", "\r\r\r\n\r\r\n" + more},
+      {"a lone CR among LF lines", "ab\rcd\nef\n" + moreWithLf},
       {"a line of 200 bytes", std::string(200, 'e') + "\r\n" + more},
       {"a lone CR far into a line", std::string(100, 'g') + "\r" + std::string(100, 'g') + "\n" + more},
       {"a CR that ends the text", more + "ab\r\ncd\r"},
@@ -189,10 +200,14 @@ TEST(LevelviewRawLines, LineEndsAtEveryPlaceOfTheScannedBlocks) {
   };
   const TempFolder folder;
   for (const Case& c : cases) {
-    for (std::size_t second = 0; second < 130; ++second) {
+    for (std::size_t second = 0; second < 72; ++second) {
       const std::string text = "first\r\n" + std::string(second, 's') + "\r\n" + c.text;
-      ExpectLinesCutByteByByte(folder.Write("block.sdr", text), text,
-                               c.name + " after a second line of " + std::to_string(second) + " bytes");
+      const std::string path = folder.Write("block.sdr", text);
+      for (const RawLines::Vectors vectors : kEveryVectors) {
+        ExpectLinesCutByteByByte(path, text, vectors,
+                                 c.name + " after a second line of " + std::to_string(second) + " bytes" +
+                                     (vectors == RawLines::Vectors::kSse2 ? ", SSE2" : ""));
+      }
     }
   }
 }
@@ -211,9 +226,13 @@ TEST(LevelviewRawLines, LineEndsAtTheEndOfTheReadingBuffer) {
     for (std::size_t at = buffer - 3; at <= buffer + 2; ++at) {
       for (const std::string_view end : {"\r\n", "\n", "\r"}) {
         const std::string text = lines + std::string(at - lines.size(), 'f') + std::string(end) + "after\r\nlast\n";
-        ExpectLinesCutByteByByte(folder.Write("edge.sdr", text), text,
-                                 "a first line of " + std::to_string(first) + " bytes, a line end of " +
-                                     std::to_string(end.size()) + " bytes at " + std::to_string(at));
+        const std::string path = folder.Write("edge.sdr", text);
+        for (const RawLines::Vectors vectors : kEveryVectors) {
+          ExpectLinesCutByteByByte(path, text, vectors,
+                                   "a first line of " + std::to_string(first) + " bytes, a line end of " +
+                                       std::to_string(end.size()) + " bytes at " + std::to_string(at) +
+                                       (vectors == RawLines::Vectors::kSse2 ? ", SSE2" : ""));
+        }
       }
     }
   }

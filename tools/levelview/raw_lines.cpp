@@ -8,15 +8,21 @@
 #include <cstring>
 
 // levelview is built with GCC or Clang, which define __SSE2__ where SSE2
-// may be used (always on x86-64).
+// may be used (always on x86-64). Code for AVX2 is compiled in beside it,
+// function by function, and used where the processor runs it.
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define LEVELVIEW_HAVE_AVX2_CODE 1
+#include <immintrin.h>
 #endif
 
 namespace Levelview {
 namespace {
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
+static_assert(kBlock <= UINT32_MAX, "positions in the buffer are kept in 32 bits");
 
 // Reads into `out`; 0 at the end of the file or on an error.
 std::size_t ReadSome(int fd, char* out, std::size_t room) {
@@ -27,42 +33,110 @@ std::size_t ReadSome(int fd, char* out, std::size_t room) {
   }
 }
 
-// Lines are cut 64 bytes at a time: one pass over the block finds all its
-// LFs and CRs, and each line then costs a count of trailing zeros.
+// Line ends are found ahead of the lines asked for, 64 bytes at a time:
+// one pass over a block finds all its LFs as a bit mask, and each LF then
+// costs a count of trailing zeros.
 constexpr std::size_t kScanBlock = 64;
 
-// Where the LFs and the CRs are among the 64 bytes at `block`: bit i of
-// each mask stands for byte i.
-struct LineEndMasks {
-  std::uint64_t lineFeeds = 0;
-  std::uint64_t carriageReturns = 0;
+// The line ends of a block of 64 bytes.
+struct BlockLineEnds {
+  std::uint64_t lineFeeds = 0;      // bit i stands for byte i
+  bool loneCarriageReturn = false;  // a CR followed by a byte other than LF
 };
 
-LineEndMasks FindLineEnds(const char* block) {
-  LineEndMasks masks;
+// The line ends of the 64 bytes at `block`, whose next byte must be
+// readable too, with 16-byte vectors (SSE2), or byte by byte without them.
+inline BlockLineEnds FindBlockLineEndsSse2(const char* block) {
+  BlockLineEnds ends;
 #if defined(__SSE2__)
-  // Four 16-byte compares per byte value, each giving 16 bits of the mask.
-  const __m128i lineFeeds = _mm_set1_epi8('\n');
-  const __m128i carriageReturns = _mm_set1_epi8('\r');
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  __m128i loneCarriageReturns = _mm_setzero_si128();
   for (std::size_t part = 0; part < kScanBlock / 16; ++part) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + (part * 16)));
-    const auto lf = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeeds)));
-    const auto cr = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturns)));
-    masks.lineFeeds |= std::uint64_t{lf} << (part * 16);
-    masks.carriageReturns |= std::uint64_t{cr} << (part * 16);
+    const char* at = block + (part * 16);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i nextBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+    const auto lineFeeds = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+    ends.lineFeeds |= std::uint64_t{lineFeeds} << (part * 16);
+    loneCarriageReturns = _mm_or_si128(loneCarriageReturns, _mm_andnot_si128(_mm_cmpeq_epi8(nextBytes, lineFeed),
+                                                                             _mm_cmpeq_epi8(bytes, carriageReturn)));
   }
+  ends.loneCarriageReturn = _mm_movemask_epi8(loneCarriageReturns) != 0;
 #else
   for (std::size_t i = 0; i < kScanBlock; ++i) {
-    masks.lineFeeds |= std::uint64_t{block[i] == '\n'} << i;
-    masks.carriageReturns |= std::uint64_t{block[i] == '\r'} << i;
+    ends.lineFeeds |= std::uint64_t{block[i] == '\n'} << i;
+    ends.loneCarriageReturn = ends.loneCarriageReturn || (block[i] == '\r' && block[i + 1] != '\n');
   }
 #endif
-  return masks;
+  return ends;
+}
+
+// Finds the LFs in the text `data`[from, end) block by block, as long as
+// lines there end with LF or CR LF, and writes their positions to `found`,
+// at most `room` of them; returns how many. It stops before the first block
+// that holds a lone CR, or whose next byte lies past `end`: the general way
+// takes the lines there. `find` gives the line ends of a block.
+template <typename Find>
+[[gnu::always_inline]] inline std::size_t FindLineFeeds(Find find, const char* data, std::size_t from, std::size_t end,
+                                                        std::uint32_t* found, std::size_t room) {
+  if (end - from <= kScanBlock || room < kScanBlock) return 0;
+  const std::size_t lastBlock = end - kScanBlock - 1;  // the last one whose next byte is in the text
+  const std::size_t lastCount = room - kScanBlock;     // room for all 64 bytes to be LFs
+  std::size_t count = 0;
+  for (std::size_t at = from; at <= lastBlock && count <= lastCount; at += kScanBlock) {
+    const BlockLineEnds ends = find(data + at);
+    if (ends.loneCarriageReturn) break;
+    for (std::uint64_t lineFeeds = ends.lineFeeds; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+      found[count++] = static_cast<std::uint32_t>(at + static_cast<unsigned>(__builtin_ctzll(lineFeeds)));
+    }
+  }
+  return count;
+}
+
+std::size_t FindLineFeedsSse2(const char* data, std::size_t from, std::size_t end, std::uint32_t* found,
+                              std::size_t room) {
+  return FindLineFeeds(FindBlockLineEndsSse2, data, from, end, found, room);
+}
+
+#if defined(LEVELVIEW_HAVE_AVX2_CODE)
+// FindBlockLineEndsSse2 with 32-byte vectors, for processors that run AVX2.
+__attribute__((target("avx2"))) inline BlockLineEnds FindBlockLineEndsAvx2(const char* block) {
+  const __m256i lineFeed = _mm256_set1_epi8('\n');
+  const __m256i carriageReturn = _mm256_set1_epi8('\r');
+  BlockLineEnds ends;
+  __m256i loneCarriageReturns = _mm256_setzero_si256();
+  for (std::size_t part = 0; part < kScanBlock / 32; ++part) {
+    const char* at = block + (part * 32);
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i nextBytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+    const auto lineFeeds = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, lineFeed)));
+    ends.lineFeeds |= std::uint64_t{lineFeeds} << (part * 32);
+    loneCarriageReturns = _mm256_or_si256(
+        loneCarriageReturns,
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(nextBytes, lineFeed), _mm256_cmpeq_epi8(bytes, carriageReturn)));
+  }
+  ends.loneCarriageReturn = _mm256_testz_si256(loneCarriageReturns, loneCarriageReturns) == 0;
+  return ends;
+}
+
+__attribute__((target("avx2"))) std::size_t FindLineFeedsAvx2(const char* data, std::size_t from, std::size_t end,
+                                                              std::uint32_t* found, std::size_t room) {
+  return FindLineFeeds(FindBlockLineEndsAvx2, data, from, end, found, room);
+}
+#endif
+
+bool ProcessorRunsAvx2() {
+#if defined(LEVELVIEW_HAVE_AVX2_CODE)
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
 }
 
 }  // namespace
 
-RawLines::RawLines(const std::string& path) : buffer_(kBlock) {
+RawLines::RawLines(const std::string& path, Vectors vectors)
+    : buffer_(kBlock), avx2_(vectors == Vectors::kWidest && ProcessorRunsAvx2()), lineFeeds_(kLineFeedsAhead) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) fileEnded_ = true;
 }
@@ -106,37 +180,31 @@ bool RawLines::Fill() {
   return true;
 }
 
-bool RawLines::ScanNextBlock() {
-  if (end_ - scanEnd_ < kScanBlock) return false;
-  const char* block = buffer_.data() + scanEnd_;
-  const LineEndMasks masks = FindLineEnds(block);
-  // A CR is followed by LF when the next bit of the LF mask is set; for a
-  // CR in the last byte the byte after the block decides, and when that is
-  // not buffered yet, the general way reads on to find out.
-  const bool lineFeedAfterBlock = end_ - scanEnd_ > kScanBlock && block[kScanBlock] == '\n';
-  const std::uint64_t followedByLineFeed = (masks.lineFeeds >> 1) | (std::uint64_t{lineFeedAfterBlock} << 63);
-  if ((masks.carriageReturns & ~followedByLineFeed) != 0) return false;
-  lineFeeds_ = masks.lineFeeds;
-  scanEnd_ += kScanBlock;
-  return true;
+bool RawLines::ScanAhead() {
+  nextLineFeed_ = 0;
+#if defined(LEVELVIEW_HAVE_AVX2_CODE)
+  if (avx2_) {
+    lineFeedsFound_ = FindLineFeedsAvx2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
+    return lineFeedsFound_ != 0;
+  }
+#endif
+  lineFeedsFound_ = FindLineFeedsSse2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
+  return lineFeedsFound_ != 0;
 }
 
-inline bool RawLines::NextScannedLine() {
-  // Most lines lie whole in the buffer, end with LF or CR LF and hold no
-  // other CR: each ends at the next LF that ScanNextBlock found. A block
-  // that holds a lone CR, or that reaches past the buffered text, is not
-  // scanned; the lines there take the general way.
-  while (lineFeeds_ == 0) {
-    if (!ScanNextBlock()) return false;
-  }
-  const std::size_t lineFeed = scanEnd_ - kScanBlock + static_cast<unsigned>(__builtin_ctzll(lineFeeds_));
-  lineFeeds_ &= lineFeeds_ - 1;
+inline void RawLines::TakeScannedLine() {
+  const std::size_t lineFeed = lineFeeds_[nextLineFeed_++];
   const char* start = buffer_.data() + begin_;
   std::size_t length = lineFeed - begin_;
   if (length > 0 && start[length - 1] == '\r') --length;
   begin_ = lineFeed + 1;
   view_ = std::string_view(start, std::min(kKept, length));
   ++number_;
+}
+
+inline bool RawLines::NextScannedLine() {
+  if (nextLineFeed_ == lineFeedsFound_ && !ScanAhead()) return false;
+  TakeScannedLine();
   return true;
 }
 
@@ -161,8 +229,6 @@ bool RawLines::NextLineTheGeneralWay() {
     std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) : end_ - begin_;
     if (lf == nullptr && length == 0 && !longLine) {
       view_ = {};
-      scanEnd_ = begin_;
-      lineFeeds_ = 0;
       return false;
     }
     begin_ += length + (lf != nullptr ? 1 : 0);
@@ -176,17 +242,17 @@ bool RawLines::NextLineTheGeneralWay() {
     }
     ++number_;
     if (loneCr) loneCr_.push_back(number_);
-    // The buffer may have moved: scanning starts again after this line.
-    scanEnd_ = begin_;
-    lineFeeds_ = 0;
     return true;
   }
 }
 
 std::string_view RawLines::Line(std::int32_t number) {
-  // Mostly the next line is asked for, and it is a scanned one: that path
-  // makes no calls.
-  if (number == number_ + 1 && NextScannedLine()) return view_;
+  // Mostly the next line is asked for, and its LF is found already: that
+  // path makes no calls.
+  if (number == number_ + 1 && nextLineFeed_ != lineFeedsFound_) {
+    TakeScannedLine();
+    return view_;
+  }
   return LineTheLongWay(number);
 }
 

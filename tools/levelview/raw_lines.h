@@ -2,7 +2,9 @@
 // can look at the bytes behind what the plug-in delivered. The lines are cut
 // as the plug-in cuts them (at LF, a CR just before the LF dropped, the text
 // ended by the first Ctrl-Z or NUL), read forward only, in blocks: memory
-// stays bounded whatever the file's size.
+// stays bounded whatever the file's size. Line ends are found ahead, many
+// lines at a time with vector instructions, so that asking for the next
+// line costs little more than a look-up.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_RAW_LINES_H
 #define TOLVAREN_TOOLS_LEVELVIEW_RAW_LINES_H
 
@@ -19,8 +21,12 @@ class RawLines {
   // The bytes of a line that are kept: more than any record's fields span.
   static constexpr std::size_t kKept = 128;
 
+  // The vector instructions that find line ends: the widest the processor
+  // runs (AVX2 or SSE2), or SSE2 only, for tests of that way.
+  enum class Vectors { kWidest, kSse2 };
+
   // Opens the file at `path`; a file that cannot be opened has no lines.
-  explicit RawLines(const std::string& path);
+  explicit RawLines(const std::string& path, Vectors vectors = Vectors::kWidest);
   ~RawLines();
   RawLines(const RawLines&) = delete;
   RawLines& operator=(const RawLines&) = delete;
@@ -49,22 +55,28 @@ class RawLines {
  private:
   // Line for calls that skip lines or come after the end.
   std::string_view LineTheLongWay(std::int32_t number);
-  // Makes the next line current where ScanNextBlock found its end; false
-  // where it stopped (then the general way takes the line).
+  // Makes the next line current where ScanAhead found its LF; false where
+  // it stopped (then the general way takes the line).
   bool NextScannedLine();
-  // Finds the LFs of the next 64 buffered bytes, from scanEnd_ on; false
-  // when fewer are buffered or when they hold a CR that no LF follows.
-  bool ScanNextBlock();
-  // Makes the next line current, for the lines ScanNextBlock leaves: lines that reach past the
-  // buffer, hold a CR that no LF follows, or end the text without LF, and
-  // the lines near them; false at the end of the text. Scanning starts
-  // again after the line.
+  // Makes the next line current, one whose LF ScanAhead found and that is
+  // not taken yet.
+  void TakeScannedLine();
+  // Finds the LFs of the buffered lines from begin_ on, up to
+  // kLineFeedsAhead of them, 64 bytes at a time; it stops before 64 bytes
+  // that hold a CR not followed by LF, or whose next byte is not buffered.
+  // False when it found none.
+  bool ScanAhead();
+  // Makes the next line current, for the lines ScanAhead leaves: lines that
+  // reach past the buffer, hold a CR that no LF follows, or end the text
+  // without LF, and the lines near them; false at the end of the text. It
+  // runs only when no LF found ahead is left, since it may move the buffer.
   bool NextLineTheGeneralWay();
   // Reads more of the file behind what is buffered; false at its end.
   bool Fill();
 
   int fd_ = -1;
   std::vector<char> buffer_;
+  bool avx2_;                // ScanAhead uses AVX2
   std::size_t begin_ = 0;    // first byte not yet taken
   std::size_t end_ = 0;      // end of the buffered text (never past the cut)
   std::size_t readEnd_ = 0;  // end of the bytes read into the buffer
@@ -72,11 +84,15 @@ class RawLines {
   bool cutFound_ = false;
   char cutByte_ = 0;
   std::size_t cutInBuffer_ = 0;  // position of the cut in the buffer, once found
-  std::size_t scanEnd_ = 0;      // end of the 64 bytes ScanNextBlock looked at last
-  std::uint64_t lineFeeds_ = 0;  // their LFs not yet taken: bit i for byte scanEnd_ - 64 + i
-  std::int32_t number_ = 0;      // the current line's number
-  std::string current_;          // the kept bytes of a line longer than the buffer
-  std::string_view view_;        // the current line's kept bytes
+  // The positions in the buffer of the LFs ScanAhead found; the next line
+  // ends at lineFeeds_[nextLineFeed_] while nextLineFeed_ < lineFeedsFound_.
+  static constexpr std::size_t kLineFeedsAhead = 1024;
+  std::vector<std::uint32_t> lineFeeds_;
+  std::size_t nextLineFeed_ = 0;
+  std::size_t lineFeedsFound_ = 0;
+  std::int32_t number_ = 0;  // the current line's number
+  std::string current_;      // the kept bytes of a line longer than the buffer
+  std::string_view view_;    // the current line's kept bytes
   bool pastEnd_ = false;
   std::vector<std::int32_t> loneCr_;
 };
