@@ -136,7 +136,11 @@ bool ProcessorRunsAvx2() {
 }  // namespace
 
 RawLines::RawLines(const std::string& path, Vectors vectors)
-    : buffer_(kBlock), avx2_(vectors == Vectors::kWidest && ProcessorRunsAvx2()), lineFeeds_(kLineFeedsAhead) {
+    : buffer_(kBlock),
+      avx2_(vectors == Vectors::kWidest && ProcessorRunsAvx2()),
+      lineFeeds_(kLineFeedsAhead),
+      nextLineFeed_(lineFeeds_.data()),
+      lineFeedsEnd_(lineFeeds_.data()) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) fileEnded_ = true;
 }
@@ -181,29 +185,34 @@ bool RawLines::Fill() {
 }
 
 bool RawLines::ScanAhead() {
-  nextLineFeed_ = 0;
+  std::size_t found = 0;
 #if defined(LEVELVIEW_HAVE_AVX2_CODE)
   if (avx2_) {
-    lineFeedsFound_ = FindLineFeedsAvx2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
-    return lineFeedsFound_ != 0;
+    found = FindLineFeedsAvx2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
+  } else {
+    found = FindLineFeedsSse2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
   }
+#else
+  found = FindLineFeedsSse2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
 #endif
-  lineFeedsFound_ = FindLineFeedsSse2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
-  return lineFeedsFound_ != 0;
+  nextLineFeed_ = lineFeeds_.data();
+  lineFeedsEnd_ = lineFeeds_.data() + found;
+  return found != 0;
 }
 
-inline void RawLines::TakeScannedLine() {
-  const std::size_t lineFeed = lineFeeds_[nextLineFeed_++];
+inline std::string_view RawLines::TakeScannedLine() {
+  const std::size_t lineFeed = *nextLineFeed_++;
   const char* start = buffer_.data() + begin_;
   std::size_t length = lineFeed - begin_;
   if (length > 0 && start[length - 1] == '\r') --length;
   begin_ = lineFeed + 1;
   view_ = std::string_view(start, std::min(kKept, length));
   ++number_;
+  return view_;
 }
 
 inline bool RawLines::NextScannedLine() {
-  if (nextLineFeed_ == lineFeedsFound_ && !ScanAhead()) return false;
+  if (nextLineFeed_ == lineFeedsEnd_ && !ScanAhead()) return false;
   TakeScannedLine();
   return true;
 }
@@ -249,10 +258,7 @@ bool RawLines::NextLineTheGeneralWay() {
 std::string_view RawLines::Line(std::int32_t number) {
   // Mostly the next line is asked for, and its LF is found already: that
   // path makes no calls.
-  if (number == number_ + 1 && nextLineFeed_ != lineFeedsFound_) {
-    TakeScannedLine();
-    return view_;
-  }
+  if (number == number_ + 1 && nextLineFeed_ != lineFeedsEnd_) return TakeScannedLine();
   return LineTheLongWay(number);
 }
 

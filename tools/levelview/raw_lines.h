@@ -59,8 +59,8 @@ class RawLines {
   // it stopped (then the general way takes the line).
   bool NextScannedLine();
   // Makes the next line current, one whose LF ScanAhead found and that is
-  // not taken yet.
-  void TakeScannedLine();
+  // not taken yet, and returns it.
+  std::string_view TakeScannedLine();
   // Finds the LFs of the buffered lines from begin_ on, up to
   // kLineFeedsAhead of them, 64 bytes at a time; it stops before 64 bytes
   // that hold a CR not followed by LF, or whose next byte is not buffered.
@@ -84,12 +84,13 @@ class RawLines {
   bool cutFound_ = false;
   char cutByte_ = 0;
   std::size_t cutInBuffer_ = 0;  // position of the cut in the buffer, once found
-  // The positions in the buffer of the LFs ScanAhead found; the next line
-  // ends at lineFeeds_[nextLineFeed_] while nextLineFeed_ < lineFeedsFound_.
+  // The positions in the buffer of the LFs ScanAhead found, up to
+  // lineFeedsEnd_; the next line ends at *nextLineFeed_ unless that is
+  // lineFeedsEnd_.
   static constexpr std::size_t kLineFeedsAhead = 1024;
   std::vector<std::uint32_t> lineFeeds_;
-  std::size_t nextLineFeed_ = 0;
-  std::size_t lineFeedsFound_ = 0;
+  const std::uint32_t* nextLineFeed_;
+  const std::uint32_t* lineFeedsEnd_;
   std::int32_t number_ = 0;  // the current line's number
   std::string current_;      // the kept bytes of a line longer than the buffer
   std::string_view view_;    // the current line's kept bytes
