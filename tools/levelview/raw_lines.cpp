@@ -35,7 +35,8 @@ std::size_t ReadSome(int fd, char* out, std::size_t room) {
 
 // Line ends are found ahead of the lines asked for, 64 bytes at a time:
 // one pass over a block finds all its LFs as a bit mask, and each LF then
-// costs a count of trailing zeros.
+// costs a count of trailing zeros. The same pass compares each byte with
+// the next one to find any CR not followed by LF.
 constexpr std::size_t kScanBlock = 64;
 
 // The line ends of a block of 64 bytes.
@@ -185,16 +186,12 @@ bool RawLines::Fill() {
 }
 
 bool RawLines::ScanAhead() {
-  std::size_t found = 0;
 #if defined(LEVELVIEW_HAVE_AVX2_CODE)
-  if (avx2_) {
-    found = FindLineFeedsAvx2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
-  } else {
-    found = FindLineFeedsSse2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
-  }
+  const auto findLineFeeds = avx2_ ? FindLineFeedsAvx2 : FindLineFeedsSse2;
 #else
-  found = FindLineFeedsSse2(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
+  const auto findLineFeeds = FindLineFeedsSse2;
 #endif
+  const std::size_t found = findLineFeeds(buffer_.data(), begin_, end_, lineFeeds_.data(), lineFeeds_.size());
   nextLineFeed_ = lineFeeds_.data();
   lineFeedsEnd_ = lineFeeds_.data() + found;
   return found != 0;
