@@ -118,20 +118,20 @@ TEST(LevelviewRawLines, LinesOfEveryLengthAndEnd) {
 TEST(LevelviewRawLines, WhatACutLeavesUnread) {
   struct Case {
     std::string text;
-    char byte;
-    std::int32_t line;
-    bool atLineStart;
     std::uint64_t bytesNotRead;
+    std::int32_t line;
     std::int32_t linesNotRead;
+    char byte;
+    bool atLineStart;
   };
   const Case cases[] = {
-      {"A\nB\x1a", 0x1A, 2, false, 1, 0},  // a closing Ctrl-Z: nothing after it
+      {"A\nB\x1a", 1, 2, 0, 0x1A, false},  // a closing Ctrl-Z: nothing after it
       {"A\nB\n\x1a"
        "C\nD\n",
-       0x1A, 3, true, 5, 2},                              // lines 3 and 4 not read
-      {"A\nB", 0, 0, false, 0, 0},                        // no cut
-      {std::string("A\nB\0C\nD", 7), 0, 2, false, 4, 1},  // the rest of line 2 and line 3
-      {std::string("A\n\0\x1a", 4), 0, 2, true, 2, 1},    // the first of NUL and Ctrl-Z cuts
+       5, 3, 2, 0x1A, true},                              // lines 3 and 4 not read
+      {"A\nB", 0, 0, 0, 0, false},                        // no cut
+      {std::string("A\nB\0C\nD", 7), 4, 2, 1, 0, false},  // the rest of line 2 and line 3
+      {std::string("A\n\0\x1a", 4), 2, 2, 1, 0, true},    // the first of NUL and Ctrl-Z cuts
   };
   const TempFolder folder;
   for (const Case& c : cases) {
