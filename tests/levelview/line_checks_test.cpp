@@ -29,6 +29,19 @@ TEST(LevelviewLineChecks, PlainDecimals) {
   for (const Case& c : cases) EXPECT_EQ(IsPlainDecimal(c.field), c.plain) << '"' << c.field << '"';
 }
 
+// Every text of up to four bytes from `alphabet`, the empty one first.
+std::vector<std::string> TextsOfUpToFour(std::string_view alphabet) {
+  std::vector<std::string> texts = {""};
+  for (std::size_t length = 1, begin = 0; length <= 4; ++length) {
+    const std::size_t end = texts.size();
+    for (std::size_t i = begin; i < end; ++i) {
+      for (const char c : alphabet) texts.push_back(texts[i] + c);
+    }
+    begin = end;
+  }
+  return texts;
+}
+
 // A value field in columns 9 to 18 of a sight line, followed by `after`.
 std::string LineWithValue(std::string_view field, std::string_view after) {
   return "63NMT001" + std::string(field) + std::string(after);
@@ -69,14 +82,7 @@ TEST(LevelviewLineChecks, ValueFieldsOfEveryShapeAsTheAutomatonSays) {
   // spaces, then fields cut short by the line's end: the check in the line
   // and the automaton on the field must agree.
   const std::string_view alphabet("7-+.,eE x\0\x80\xB7", 12);
-  std::vector<std::string> runs = {""};
-  for (std::size_t length = 1, begin = 0; length <= 4; ++length) {
-    const std::size_t end = runs.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      for (const char c : alphabet) runs.push_back(runs[i] + c);
-    }
-    begin = end;
-  }
+  const std::vector<std::string> runs = TextsOfUpToFour(alphabet);
   for (const std::string& run : runs) {
     for (std::size_t place = 0; place + run.size() <= 10; ++place) {
       std::string field(10, ' ');
@@ -258,14 +264,7 @@ TEST(LevelviewLineChecks, QuietValueFieldsOfEveryShape) {
   // field while the other is plain: the quick way takes exactly the fields
   // of its shape, and only lines the checks find nothing in.
   const std::string_view alphabet("7-+.,eE x\0\x80\xB7", 12);
-  std::vector<std::string> runs = {""};
-  for (std::size_t length = 1, begin = 0; length <= 4; ++length) {
-    const std::size_t end = runs.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      for (const char c : alphabet) runs.push_back(runs[i] + c);
-    }
-    begin = end;
-  }
+  const std::vector<std::string> runs = TextsOfUpToFour(alphabet);
   for (const std::string& run : runs) {
     for (std::size_t place = 0; place + run.size() <= 10; ++place) {
       std::string field(10, ' ');
@@ -285,14 +284,7 @@ TEST(LevelviewLineChecks, QuietLabelsOfEveryShape) {
   // Every label of up to four of these bytes at the label field's start:
   // the quick way takes exactly the known ones.
   const std::string_view alphabet("BSFIX12 s\0\xC2", 11);
-  std::vector<std::string> labels = {""};
-  for (std::size_t length = 1, begin = 0; length <= 4; ++length) {
-    const std::size_t end = labels.size();
-    for (std::size_t i = begin; i < end; ++i) {
-      for (const char c : alphabet) labels.push_back(labels[i] + c);
-    }
-    begin = end;
-  }
+  const std::vector<std::string> labels = TextsOfUpToFour(alphabet);
   for (const std::string& label : labels) {
     std::string field(16, ' ');
     field.replace(0, label.size(), label);
