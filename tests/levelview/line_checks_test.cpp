@@ -42,6 +42,20 @@ std::vector<std::string> TextsOfUpToFour(std::string_view alphabet) {
   return texts;
 }
 
+// Ten-byte value fields of every shape: each text of up to four bytes of
+// `alphabet` at every place in a field of spaces.
+std::vector<std::string> ValueFieldsOfEveryShape(std::string_view alphabet) {
+  std::vector<std::string> fields;
+  for (const std::string& run : TextsOfUpToFour(alphabet)) {
+    for (std::size_t place = 0; place + run.size() <= 10; ++place) {
+      std::string field(10, ' ');
+      field.replace(place, run.size(), run);
+      fields.push_back(field);
+    }
+  }
+  return fields;
+}
+
 // A value field in columns 9 to 18 of a sight line, followed by `after`.
 std::string LineWithValue(std::string_view field, std::string_view after) {
   return "63NMT001" + std::string(field) + std::string(after);
@@ -81,17 +95,11 @@ TEST(LevelviewLineChecks, ValueFieldsOfEveryShapeAsTheAutomatonSays) {
   // Every run of up to four of these bytes, at every place in a field of
   // spaces, then fields cut short by the line's end: the check in the line
   // and the automaton on the field must agree.
-  const std::string_view alphabet("7-+.,eE x\0\x80\xB7", 12);
-  const std::vector<std::string> runs = TextsOfUpToFour(alphabet);
-  for (const std::string& run : runs) {
-    for (std::size_t place = 0; place + run.size() <= 10; ++place) {
-      std::string field(10, ' ');
-      field.replace(place, run.size(), run);
-      for (std::size_t lineEnd = 8; lineEnd <= 8 + 10 + 8; lineEnd += 3) {
-        const std::string line = LineWithValue(field, "-1.5e2    ").substr(0, lineEnd);
-        const bool expected = IsPlainDecimal(FieldOf(line, 8, 10));
-        ASSERT_EQ(IsPlainDecimalAt(line, 8, 10), expected) << '"' << line << '"';
-      }
+  for (const std::string& field : ValueFieldsOfEveryShape(std::string_view("7-+.,eE x\0\x80\xB7", 12))) {
+    for (std::size_t lineEnd = 8; lineEnd <= 8 + 10 + 8; lineEnd += 3) {
+      const std::string line = LineWithValue(field, "-1.5e2    ").substr(0, lineEnd);
+      const bool expected = IsPlainDecimal(FieldOf(line, 8, 10));
+      ASSERT_EQ(IsPlainDecimalAt(line, 8, 10), expected) << '"' << line << '"';
     }
   }
 }
@@ -263,20 +271,14 @@ TEST(LevelviewLineChecks, QuietValueFieldsOfEveryShape) {
   // Every run of up to four of these bytes, at every place in one value
   // field while the other is plain: the quick way takes exactly the fields
   // of its shape, and only lines the checks find nothing in.
-  const std::string_view alphabet("7-+.,eE x\0\x80\xB7", 12);
-  const std::vector<std::string> runs = TextsOfUpToFour(alphabet);
-  for (const std::string& run : runs) {
-    for (std::size_t place = 0; place + run.size() <= 10; ++place) {
-      std::string field(10, ' ');
-      field.replace(place, run.size(), run);
-      const bool expected = HasQuickShape(field);
-      const std::string inA = SightLine(field, "    30.205", "FS1             ");
-      ASSERT_EQ(QuietAsTheChecksSay(inA), expected) << '"' << inA << '"';
-      const std::string inB = SightLine("   2.78380", field, "FS1             ");
-      ASSERT_EQ(QuietAsTheChecksSay(inB), expected) << '"' << inB << '"';
-      // A line that ends inside the label field is never quiet.
-      ASSERT_FALSE(QuietAsTheChecksSay(inB.substr(0, 43))) << '"' << inB << '"';
-    }
+  for (const std::string& field : ValueFieldsOfEveryShape(std::string_view("7-+.,eE x\0\x80\xB7", 12))) {
+    const bool expected = HasQuickShape(field);
+    const std::string inA = SightLine(field, "    30.205", "FS1             ");
+    ASSERT_EQ(QuietAsTheChecksSay(inA), expected) << '"' << inA << '"';
+    const std::string inB = SightLine("   2.78380", field, "FS1             ");
+    ASSERT_EQ(QuietAsTheChecksSay(inB), expected) << '"' << inB << '"';
+    // A line that ends inside the label field is never quiet.
+    ASSERT_FALSE(QuietAsTheChecksSay(inB.substr(0, 43))) << '"' << inB << '"';
   }
 }
 
