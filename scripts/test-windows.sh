@@ -65,13 +65,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start=$SECONDS
-# One server for the whole run instead of one per test program.
-"$wineserver" -p
-timeout 900 "$wine64" wineboot --init >/dev/null 2>&1
-# A crashing test program ends with a message instead of waiting on a dialog.
-timeout 60 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-echo "Wine prefix ready in $((SECONDS - start)) s"
+if [[ " ${archs[*]} " == *" x64 "* ]] || [ -n "$x86_runs" ]; then
+  start=$SECONDS
+  # One server for the whole run instead of one per test program.
+  "$wineserver" -p
+  timeout 900 "$wine64" wineboot --init >/dev/null 2>&1
+  # A crashing test program ends with a message instead of waiting on a dialog.
+  timeout 60 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  echo "Wine prefix ready in $((SECONDS - start)) s"
+fi
 
 status=0
 for arch in "${archs[@]}"; do
