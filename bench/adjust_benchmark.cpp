@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
   const double buildSeconds = Seconds(start);
   const Clock::time_point adjustStart = Clock::now();
   Levelling::AdjustmentOptions options;
-  options.sigmaMm = 1.0;
+  // The grid's errors: 0.4 mm per set-up, two set-ups over about 150 m, so
+  // about 0.57 mm per section or 1.46 mm per √km.
+  options.sigmaMm = 1.46;
   const Levelling::Adjustment adjustment = Levelling::AdjustNetwork(network, known, options);
   const double adjustSeconds = Seconds(adjustStart);
   const Clock::time_point spreadStart = Clock::now();
