@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +23,8 @@ struct CutCase {
   std::string sections;  // "FROM>TO/set-ups" in order, space-separated
   std::size_t warnings;
 };
+
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.what; }
 
 // Every set-up rises 1 m over 10 + 10 m; set-up k (through all runs) is at
 // lines 100k+1 to 100k+2.
