@@ -7,8 +7,9 @@
 // with one file it is OUTPUT itself. Each section is one run (a grid point
 // to its neighbour: every grid point is a junction) of two set-ups through
 // change point 0001; a run start carries its height where it is a known
-// point, else no value. OUTPUT.csv (or OUTPUT's name with .csv) gets the
+// point, else a provisional height to the centimetre. OUTPUT.csv (or OUTPUT's name with .csv) gets the
 // known heights as name,height rows for --control. Records end with CR LF.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,11 +34,11 @@ void WriteRun(std::FILE* out, const GridNetwork& grid, const GridSection& sectio
   Record(out, "13NMLVProcess: BF");
   std::snprintf(text, sizeof text, "62NM%5d", ++block % 100000);
   Record(out, text);
-  if (startKnown) {
-    std::snprintf(text, sizeof text, "61NM%-4s%-16s%10.4f", from.c_str(), "", grid.Height(section.from));
-  } else {
-    std::snprintf(text, sizeof text, "61NM%-4s", from.c_str());
-  }
+  // A known start carries its height; another carries a provisional height
+  // to the centimetre, as a surveyor carries one from the last run (a
+  // start without a value would be a warning for every run).
+  const double start = startKnown ? grid.Height(section.from) : std::round(grid.Height(section.from) * 100) / 100;
+  std::snprintf(text, sizeof text, "61NM%-4s%-16s%10.4f", from.c_str(), "", start);
   Record(out, text);
   const std::string points[3] = {from, "0001", to};
   for (int k = 0; k < 2; ++k) {
