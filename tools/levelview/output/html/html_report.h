@@ -1,0 +1,48 @@
+// The HTML report: one self-contained page (inline CSS and SVG, nothing
+// fetched, no script) that shows per run its summary, the heights of its
+// points, its set-ups, a height profile and its warnings with their lines.
+//
+// The page is written piece by piece as runs become ready (HtmlWriter in
+// output_formats.h): WriteHtmlReportBegin, WriteHtmlReportRun for each run,
+// WriteHtmlReportEnd.
+// All texts are UTF-8 and are escaped here.
+#ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
+#define TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "levelling/reduction.h"
+#include "levelling/run_checks.h"
+#include "tools/levelview/output/html/html_output.h"
+
+namespace Levelview {
+
+struct ReportRun {
+  std::string file;  // the level file, as given on the command line
+  std::string name;  // the run's name ("" for points before the first run name)
+  RunInput input;    // the reduction's input, texts in UTF-8
+  RunReduction reduction;
+  RunChecks checks;
+  CheckSettings settings;  // for the tolerance and imbalance limit shown
+  // Warnings about the run's lines besides the reduction's own (for example
+  // from reading the file); shown with them, in line order.
+  std::vector<ReductionWarning> otherWarnings;
+};
+
+// Writes the page's start: document head with its style, and a heading
+// `title`.
+void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title);
+
+// Writes one run's section. `number` is the run's number as the other
+// formats show it.
+void WriteHtmlReportRun(HtmlOutput& html, const ReportRun& run, std::size_t number);
+
+// Writes the page's end.
+void WriteHtmlReportEnd(HtmlOutput& html);
+
+}  // namespace Levelview
+
+#endif
