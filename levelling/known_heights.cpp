@@ -4,8 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/levelview/output/number_text.h"
-
 namespace Levelview {
 namespace {
 
@@ -15,14 +13,21 @@ std::string_view TrimSpaces(std::string_view text) {
   return text;
 }
 
+// The shortest text that reads back as `height`, a finite number.
+std::string HeightText(double height) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, height);
+  return {text, result.ptr};
+}
+
 // Adds one name; an error message when the name is empty or already known
 // with another height.
 std::string Add(std::string_view name, double height, const std::string& source, KnownHeights& known) {
   if (name.empty()) return "no point name";
   const auto [entry, added] = known.emplace(std::string(name), KnownHeight{height, source});
   if (added || entry->second.height == height) return {};
-  return std::string(name) + " is given twice: " + NumberText(entry->second.height) + " (" + entry->second.source +
-         ") and " + NumberText(height) + " (" + source + ")";
+  return std::string(name) + " is given twice: " + HeightText(entry->second.height) + " (" + entry->second.source +
+         ") and " + HeightText(height) + " (" + source + ")";
 }
 
 // Splits one CSV row into its fields; false for a quote that is not closed
