@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "levelling/reduced_run.h"
 #include "tests/levelview/output/output_capture.h"
-#include "tools/levelview/output/html/html_report.h"
 #include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/output_formats.h"
 
@@ -19,7 +19,7 @@ enum class Format { kTable, kJson, kCsv };
 
 // What `format` writes for one run holding `points`, with `levelling` as
 // its reduction when given.
-std::string Written(Format format, const std::vector<PointRecord>& points, const ReportRun* levelling = nullptr) {
+std::string Written(Format format, const std::vector<PointRecord>& points, const ReducedRun* levelling = nullptr) {
   return CapturedOutput([&](OutputBuffer& out) {
     TableWriter table(out);
     JsonLinesWriter json(out);
@@ -189,7 +189,7 @@ TEST(LevelviewWriters, TableShowsControlCharactersOfNamesAsEscapes) {
 TEST(LevelviewWriters, TableListsEverySetUpsImbalance) {
   // Many set-ups, one without a distance, some over the limit, and values
   // too large or not numbers, whose texts are long or not decimals.
-  ReportRun run;
+  ReducedRun run;
   run.settings.maxImbalance = 40.0;
   std::string want = "per set-up ";
   for (int s = 0; s < 700; ++s) {

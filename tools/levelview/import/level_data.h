@@ -18,7 +18,7 @@
 
 namespace Levelview {
 
-struct ReportRun;  // html_report.h
+struct ReducedRun;  // levelling/reduced_run.h
 
 // The file as the import begins.
 struct FileHeading {
@@ -222,7 +222,7 @@ struct RunSummary {
   std::size_t dropped = 0;  // points begun but never committed
   // The run reduced, with its checks, when a heights stage reduced it;
   // null otherwise (run 0 is never reduced). Valid during the call only.
-  const ReportRun* levelling = nullptr;
+  const ReducedRun* levelling = nullptr;
 };
 
 // Something in the file that a person would read differently from how the

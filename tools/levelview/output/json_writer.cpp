@@ -2,7 +2,7 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/levelview/output/html/html_report.h"
+#include "levelling/reduced_run.h"
 #include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/number_text.h"
 #include "tools/levelview/output/output_formats.h"
@@ -314,7 +314,7 @@ void JsonLinesWriter::RunEnds(const RunSummary& run) {
   End(out_);
 }
 
-void JsonLinesWriter::AppendLevelling(const ReportRun& run) {
+void JsonLinesWriter::AppendLevelling(const ReducedRun& run) {
   const RunReduction& reduction = run.reduction;
   const RunChecks& checks = run.checks;
   const auto field = [this](const char* name) {

@@ -49,7 +49,7 @@ class JsonLinesWriter final : public RecordReceiver {
  private:
   void PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point, const std::optional<std::int32_t>& line);
   void Begin(std::string_view type);
-  void AppendLevelling(const ReportRun& run);
+  void AppendLevelling(const ReducedRun& run);
   OutputBuffer& out_;
   std::string fileField_;  // ,"file":"..." of the current file
   ValueText scratch_;      // the text of a value whose record came without one

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/levelview/output/html/html_report.h"
+#include "levelling/reduced_run.h"
 #include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/number_text.h"
 #include "tools/levelview/output/output_formats.h"
@@ -188,7 +188,7 @@ void AppendImbalances(std::string& text, const std::vector<SetupCheck>& checks,
 
 // The run's levelling below its table: procedure, start, sums with the
 // arithmetic check, set-ups, length, balance and the misclosure's verdict.
-std::string LevellingText(const ReportRun& run) {
+std::string LevellingText(const ReducedRun& run) {
   const RunReduction& reduction = run.reduction;
   const RunChecks& checks = run.checks;
   if (checks.setups == 0) return "\n  Levelling: no set-up (no back and fore sights) to reduce\n";

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "levelling/known_heights.h"
+#include "levelling/reduced_run.h"
 #include "levelling/run_checks.h"
 #include "tools/levelview/import/record_receiver.h"
-#include "tools/levelview/output/html/html_report.h"
 #include "tools/levelview/terminal/error_stream.h"
 
 namespace Levelview {
@@ -73,7 +73,7 @@ class HeightStage final : public RecordReceiver {
   // Per held point: its index in the reduction's sights, kStart for the
   // run's starting point, kNoSight for another point.
   std::vector<std::size_t> sightOf_;
-  ReportRun report_;
+  ReducedRun report_;
 
   std::size_t fileWarnings_ = 0;  // the reduction's warnings in this file
   std::size_t warningsSent_ = 0;

@@ -80,7 +80,7 @@ void Verdict(HtmlOutput& html, const RunChecks& checks) {
        << " mm</p>";
 }
 
-void Summary(HtmlOutput& html, const ReportRun& run) {
+void Summary(HtmlOutput& html, const ReducedRun& run) {
   const RunReduction& reduction = run.reduction;
   const RunChecks& checks = run.checks;
   html << "<table class=\"summary\">";
@@ -145,7 +145,7 @@ void Summary(HtmlOutput& html, const ReportRun& run) {
   html << "</table>";
 }
 
-void Heights(HtmlOutput& html, const ReportRun& run) {
+void Heights(HtmlOutput& html, const ReducedRun& run) {
   html << "<table class=\"heights\"><thead><tr><th>Line</th><th>Point</th><th>Label</th><th>Reading (m)</th>"
           "<th>Distance (m)</th><th>Height (m)</th><th>Set-up</th></tr></thead><tbody>";
   if (!run.input.startName.empty()) {
@@ -165,7 +165,7 @@ void Heights(HtmlOutput& html, const ReportRun& run) {
   html << "</tbody></table>";
 }
 
-void Setups(HtmlOutput& html, const ReportRun& run) {
+void Setups(HtmlOutput& html, const ReducedRun& run) {
   html << "<table class=\"setups\"><thead><tr><th>Set-up</th><th>Lines</th><th>Back → fore</th>"
           "<th>Mean back (m)</th><th>Mean fore (m)</th><th>Collimation (m)</th><th>Back dist. (m)</th>"
           "<th>Fore dist. (m)</th><th>Imbalance (m)</th><th>Accumulated (m)</th><th>Pair spread (mm)</th></tr>"
@@ -190,7 +190,7 @@ void Setups(HtmlOutput& html, const ReportRun& run) {
   html << "</tbody></table>";
 }
 
-void Warnings(HtmlOutput& html, const ReportRun& run) {
+void Warnings(HtmlOutput& html, const ReducedRun& run) {
   std::vector<const ReductionWarning*> warnings;
   warnings.reserve(run.reduction.warnings.size() + run.otherWarnings.size());
   for (const ReductionWarning& warning : run.reduction.warnings) warnings.push_back(&warning);
@@ -217,7 +217,7 @@ void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title) {
        << "</h1>\n";
 }
 
-void WriteHtmlReportRun(HtmlOutput& html, const ReportRun& run, std::size_t number) {
+void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number) {
   html << "<section class=\"run\">\n<h2>" << Escaped{run.file} << " · Run " << number;
   if (!run.name.empty()) html << ": " << Escaped{run.name};
   html << "</h2>\n";

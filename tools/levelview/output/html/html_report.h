@@ -10,27 +10,12 @@
 #define TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "levelling/reduction.h"
-#include "levelling/run_checks.h"
+#include "levelling/reduced_run.h"
 #include "tools/levelview/output/html/html_output.h"
 
 namespace Levelview {
-
-struct ReportRun {
-  std::string file;  // the level file, as given on the command line
-  std::string name;  // the run's name ("" for points before the first run name)
-  RunInput input;    // the reduction's input, texts in UTF-8
-  RunReduction reduction;
-  RunChecks checks;
-  CheckSettings settings;  // for the tolerance and imbalance limit shown
-  // Warnings about the run's lines besides the reduction's own (for example
-  // from reading the file); shown with them, in line order.
-  std::vector<ReductionWarning> otherWarnings;
-};
 
 // Writes the page's start: document head with its style, and a heading
 // `title`.
@@ -38,7 +23,7 @@ void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title);
 
 // Writes one run's section. `number` is the run's number as the other
 // formats show it.
-void WriteHtmlReportRun(HtmlOutput& html, const ReportRun& run, std::size_t number);
+void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number);
 
 // Writes the page's end.
 void WriteHtmlReportEnd(HtmlOutput& html);
