@@ -17,7 +17,10 @@
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_file.h"
 #include "tools/levelview/import/import_sink.h"
-#include "tools/levelview/output/output_formats.h"
+#include "tools/levelview/output/csv_writer.h"
+#include "tools/levelview/output/html_writer.h"
+#include "tools/levelview/output/json_writer.h"
+#include "tools/levelview/output/table_writer.h"
 #include "tools/levelview/stages/heights_stage.h"
 #include "tools/levelview/terminal/error_stream.h"
 

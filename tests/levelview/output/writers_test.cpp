@@ -9,8 +9,11 @@
 
 #include "levelling/reduced_run.h"
 #include "tests/levelview/output/output_capture.h"
+#include "tools/levelview/output/csv_writer.h"
+#include "tools/levelview/output/html_writer.h"
+#include "tools/levelview/output/json_writer.h"
 #include "tools/levelview/output/measure_text.h"
-#include "tools/levelview/output/output_formats.h"
+#include "tools/levelview/output/table_writer.h"
 
 namespace Levelview {
 namespace {

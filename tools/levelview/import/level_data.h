@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/levelview/output/number_text.h"
+#include "tools/levelview/output/value_text.h"
 
 namespace Levelview {
 
@@ -33,44 +33,6 @@ struct RunHeading {
   std::optional<std::string> name;  // trailing spaces trimmed
   std::optional<bool> pairedA;
   std::optional<bool> pairedB;
-};
-
-// A value's shortest text (WriteNumberText), made once where the point is
-// made, on the importing thread: the writers copy it, and the writing
-// thread, the busier of the two, formats no sight value itself.
-struct ValueText {
-  static constexpr std::size_t kMost = 24;  // WriteNumberText's longest text
-  char text[kMost] = {};
-  std::uint8_t size = 0;  // 0: no text made
-
-  void Set(double value) {
-    if (const char* end = WriteFourPlaceDecimal(text, value)) {
-      size = static_cast<std::uint8_t>(end - text);
-      return;
-    }
-    char room[kNumberTextMax] = {};
-    size = static_cast<std::uint8_t>(WriteNumberText(room, value) - room);
-    std::memcpy(text, room, kMost);
-  }
-  void SetInteger(std::int64_t value) {
-    static_assert(kMost >= 20, "WriteIntegerText writes up to 20 characters");
-    size = static_cast<std::uint8_t>(WriteIntegerText(text, value) - text);
-  }
-  // From the text of `value` - 1 (made by SetInteger, at least 0) to that of
-  // `value`, by adding one to its digits.
-  void SetNextInteger() {
-    std::size_t at = size;
-    while (at > 0 && text[at - 1] == '9') text[--at] = '0';
-    if (at > 0) {
-      ++text[at - 1];
-      return;
-    }
-    // All nines: one more digit, a 1 before the zeros.
-    std::memmove(text + 1, text, size);
-    text[0] = '1';
-    ++size;
-  }
-  std::string_view View() const { return {text, size}; }
 };
 
 // A short text of a record (a point name, a label), kept inside the record
@@ -148,25 +110,6 @@ class RecordText {
   std::unique_ptr<char[]> long_;  // the text when it is longer than kInline
 };
 
-// The text of a number that stays the same from one record to the next (a
-// run's number, a block's), made again only when the number changes.
-class KeptIntegerText {
- public:
-  std::string_view Of(std::int64_t value) {
-    if (!made_ || value != value_) {
-      text_.SetInteger(value);
-      value_ = value;
-      made_ = true;
-    }
-    return text_.View();
-  }
-
- private:
-  bool made_ = false;
-  std::int64_t value_ = 0;
-  ValueText text_;
-};
-
 // A committed point. Every field the plug-in did not send stays empty.
 struct PointRecord {
   std::size_t run = 0;  // RunHeading::number of its run
@@ -198,22 +141,6 @@ struct PointRecord {
   bool IsSight() const { return block || valueA || valueB || kind; }
 };
 
-// The text of `value`: the one made with it, or made here for a record
-// whose maker made none. Empty when there is no value.
-inline std::string_view TextOf(const std::optional<double>& value, const ValueText& made, ValueText& scratch) {
-  if (!value) return {made.text, 0};  // empty, but a place to copy nothing from
-  if (made.size > 0) return made.View();
-  scratch.Set(*value);
-  return scratch.View();
-}
-
-// The text of `point.line`: the one made with the point, or made here.
-inline std::string_view LineTextOf(const PointRecord& point, ValueText& scratch) {
-  if (point.lineText.size > 0) return point.lineText.View();
-  scratch.SetInteger(point.line);
-  return scratch.View();
-}
-
 // Sent after a run's last point, when the next run begins or the import
 // ends. A stage that works per run adds what it learnt here.
 struct RunSummary {
@@ -242,24 +169,6 @@ struct FileSummary {
   std::size_t warnings = 0;
   bool cancelled = false;
 };
-
-// "back", "fore", "intermediate", "fixed", "none" when no kind was set; an
-// empty view for a kind outside the four. The name's data has
-// kKindNameRoom bytes to read, so that a writer can copy it in one piece.
-constexpr std::size_t kKindNameRoom = 24;
-inline std::string_view KnownKindName(const std::optional<std::int32_t>& kind) {
-  static constexpr char kNames[][kKindNameRoom] = {"none", "back", "fore", "intermediate", "fixed"};
-  static constexpr std::uint8_t kSizes[] = {4, 4, 4, 12, 5};
-  const int known = !kind ? 0 : (*kind >= 1 && *kind <= 4 ? *kind : -1);
-  if (known < 0) return {};
-  return {kNames[known], kSizes[known]};
-}
-
-// KnownKindName, or the number of a kind outside the four.
-inline std::string KindName(const std::optional<std::int32_t>& kind) {
-  const std::string_view known = KnownKindName(kind);
-  return known.empty() ? std::to_string(*kind) : std::string(known);
-}
 
 }  // namespace Levelview
 

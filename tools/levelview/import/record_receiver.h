@@ -1,6 +1,6 @@
 // The road of levelview's records: the sink (recording_sink.h) turns the
 // plug-in's calls into records and sends them to a RecordReceiver, which is
-// either a format writer (output_formats.h) or a stage that works on the
+// either a format writer (output/*_writer.h) or a stage that works on the
 // records and passes them on to the next receiver.
 //
 // Records arrive in file order: FileBegins; per run RunBegins, its points,

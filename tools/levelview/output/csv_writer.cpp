@@ -1,8 +1,10 @@
+#include "tools/levelview/output/csv_writer.h"
+
 #include <optional>
 #include <string_view>
 
+#include "tools/levelview/output/kind_name.h"
 #include "tools/levelview/output/number_text.h"
-#include "tools/levelview/output/output_formats.h"
 
 static_assert(Levelview::RecordText::kInline >= Levelview::OutputBuffer::Cursor::kShortRoom &&
                   Levelview::ValueText::kMost >= Levelview::OutputBuffer::Cursor::kShortRoom,
@@ -91,7 +93,7 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
       out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size() + point.label.size()));
   at.Text(fileField_);
   at.Text(runFields_);
-  const std::string_view line = LineTextOf(point, scratch_);
+  const std::string_view line = LineTextOf(point.line, point.lineText, scratch_);
   at.ShortText(line);
   if (point.IsSight()) {
     at.Literal(",sight,");
@@ -127,7 +129,7 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
                                                             const std::optional<std::int32_t>& line) {
   if (!line) return;
   if (*line == point.line) {
-    at.ShortText(LineTextOf(point, scratch_));
+    at.ShortText(LineTextOf(point.line, point.lineText, scratch_));
   } else {
     at.Integer(*line);
   }

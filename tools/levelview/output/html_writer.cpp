@@ -1,6 +1,7 @@
+#include "tools/levelview/output/html_writer.h"
+
 #include "tools/levelview/output/html/html_output.h"
 #include "tools/levelview/output/html/html_report.h"
-#include "tools/levelview/output/output_formats.h"
 
 namespace Levelview {
 

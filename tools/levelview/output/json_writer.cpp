@@ -1,11 +1,13 @@
+#include "tools/levelview/output/json_writer.h"
+
 #include <cmath>
 #include <optional>
 #include <string_view>
 
 #include "levelling/reduced_run.h"
+#include "tools/levelview/output/kind_name.h"
 #include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/number_text.h"
-#include "tools/levelview/output/output_formats.h"
 
 // levelview is built with GCC or Clang, which define __SSE2__ where SSE2
 // may be used (always on x86-64).
@@ -235,7 +237,7 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 [[gnu::always_inline]] inline void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
                                                                   const std::optional<std::int32_t>& line) {
   if (line && *line == point.line) {
-    at.ShortText(LineTextOf(point, scratch_));
+    at.ShortText(LineTextOf(point.line, point.lineText, scratch_));
   } else {
     PutInteger(at, line);
   }
@@ -255,7 +257,7 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   at.Literal(",\"run\":");
   at.ShortText(runText_.Of(static_cast<std::int64_t>(point.run)));
   at.Literal(",\"line\":");
-  at.ShortText(LineTextOf(point, scratch_));
+  at.ShortText(LineTextOf(point.line, point.lineText, scratch_));
   at.Literal(",\"name\":");
   PutRecordText(at, point.name);
   at.Literal(",\"block\":");

@@ -60,7 +60,7 @@ class OutputBuffer {
       at_ += text.size();
     }
     // A text with kShortRoom bytes to read from whenever it is no longer
-    // than that (a value's or a record's text, level_data.h), copied as one
+    // than that (a value's or a record's text, value_text.h and level_data.h), copied as one
     // piece of that size: the reservation must leave kShortRoom bytes of
     // room after the text, which what follows it writes over.
     static constexpr std::size_t kShortRoom = 24;

@@ -1,3 +1,5 @@
+#include "tools/levelview/output/table_writer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -6,9 +8,9 @@
 #include <string_view>
 
 #include "levelling/reduced_run.h"
+#include "tools/levelview/output/kind_name.h"
 #include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/number_text.h"
-#include "tools/levelview/output/output_formats.h"
 #include "tools/levelview/terminal/display_width.h"
 
 // levelview is built with GCC or Clang, which define __SSE2__ where SSE2
@@ -329,7 +331,7 @@ void TableWriter::Cell::FindPoint() {
 
 void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   Cell* cells = row.cells;
-  const std::string_view line = LineTextOf(point, scratch_);
+  const std::string_view line = LineTextOf(point.line, point.lineText, scratch_);
   cells[0].SetAsciiFromRoom(line.data(), line.size());
   // Most names are printable ASCII, to be shown as they are.
   const bool ascii = IsPrintableAscii(point.name, Cell::kRoom);

@@ -3,7 +3,7 @@
 // points, its set-ups, a height profile and its warnings with their lines.
 //
 // The page is written piece by piece as runs become ready (HtmlWriter in
-// output_formats.h): WriteHtmlReportBegin, WriteHtmlReportRun for each run,
+// html_writer.h): WriteHtmlReportBegin, WriteHtmlReportRun for each run,
 // WriteHtmlReportEnd.
 // All texts are UTF-8 and are escaped here.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_HTML_REPORT_H
