@@ -9,8 +9,8 @@
 #include "tools/levelview/input/first_line.h"
 #include "tools/levelview/input/input_copy.h"
 #include "tools/levelview/input/raw_lines.h"
+#include "tools/levelview/terminal/error_stream.h"
 #include "tools/levelview/terminal/progress_bar.h"
-#include "tools/levelview/terminal/warning_printer.h"
 
 namespace Levelview {
 namespace {

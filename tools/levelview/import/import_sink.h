@@ -14,9 +14,9 @@
 #include "tools/levelview/import/record_receiver.h"
 #include "tools/levelview/input/raw_lines.h"
 #include "tools/levelview/input/text_encoding.h"
+#include "tools/levelview/terminal/error_stream.h"
 #include "tools/levelview/terminal/interrupt_watch.h"
 #include "tools/levelview/terminal/progress_bar.h"
-#include "tools/levelview/terminal/warning_printer.h"
 
 namespace Levelview {
 

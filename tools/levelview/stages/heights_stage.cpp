@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "tools/levelview/terminal/warning_printer.h"
+#include "tools/levelview/terminal/error_stream.h"
 
 namespace Levelview {
 namespace {

@@ -32,4 +32,18 @@ void ErrorStream::EraseStatusLocked() {
   statusShown_.store(false, std::memory_order_relaxed);
 }
 
+WarningPrinter::~WarningPrinter() {
+  if (count_ <= kShownPerFile) return;
+  stream_.WriteLine(path_ + ": warning: " + std::to_string(count_ - kShownPerFile) + " more warnings not shown");
+}
+
+void WarningPrinter::Print(const WarningRecord& warning) {
+  if (++count_ > kShownPerFile) return;
+  if (warning.line > 0) {
+    stream_.WriteLine(path_ + ":" + std::to_string(warning.line) + ": warning: " + warning.message);
+  } else {
+    stream_.WriteLine(path_ + ": warning: " + warning.message);
+  }
+}
+
 }  // namespace Levelview

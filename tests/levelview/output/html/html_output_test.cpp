@@ -1,5 +1,5 @@
 // The HTML report's pieces are written to the same bytes as measure_text.h
-// and html_escape.h make them, for the values number_text.h writes itself
+// and WriteHtmlEscaped make them, for the values number_text.h writes itself
 // and for those it leaves to the general conversion.
 #include "tools/levelview/output/html/html_output.h"
 
@@ -84,6 +84,29 @@ TEST(HtmlOutput, PiecesOfOneAppendFollowEachOther) {
             want);
   EXPECT_EQ(Written([](HtmlOutput& html) { html << std::numeric_limits<std::size_t>::max() << Markup{" <b>"}; }),
             std::to_string(std::numeric_limits<std::size_t>::max()) + " <b>");
+}
+
+// Texts from level files made safe for the HTML report.
+TEST(HtmlEscape, MarkupCharactersAndControlsAreReplaced) {
+  struct Case {
+    std::string in;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"BM01", "BM01"},
+      {"<i>&", "&lt;i&gt;&amp;"},
+      {"a=\"1\" b='2'", "a=&quot;1&quot; b=&#39;2&#39;"},
+      {"G\xC3\x96TA", "G\xC3\x96TA"},  // UTF-8 passes through
+      {"tab\there\nline", "tab\there\nline"},
+      {std::string("nul\0bell\a\x7f", 10),
+       "nul\xEF\xBF\xBD"
+       "bell\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    std::string out(c.in.size() * kHtmlEscapedMostPerByte, '\0');
+    out.resize(static_cast<std::size_t>(WriteHtmlEscaped(out.data(), c.in) - out.data()));
+    EXPECT_EQ(out, c.want) << c.in;
+  }
 }
 
 }  // namespace

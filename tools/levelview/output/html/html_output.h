@@ -1,5 +1,5 @@
 // The HTML report's pieces appended straight to the output, with no string
-// made on the way: markup as it is, texts escaped (html_escape.h), counts,
+// made on the way: markup as it is, texts escaped (WriteHtmlEscaped), counts,
 // and measures to the same bytes as measure_text.h writes them.
 //
 //   html << "<h2>" << Escaped{name} << "</h2>";
@@ -19,11 +19,20 @@
 #include <string_view>
 #include <type_traits>
 
-#include "tools/levelview/output/html/html_escape.h"
+#include "tools/levelview/output/html/html_output.h"
 #include "tools/levelview/output/number_text.h"
 #include "tools/levelview/output/output_buffer.h"
 
 namespace Levelview {
+
+// The most bytes one byte of text becomes ("&quot;").
+constexpr std::size_t kHtmlEscapedMostPerByte = 6;
+
+// Writes `utf8` with &, <, >, " and ' as character references, and control
+// characters other than tab and line feed (which HTML does not allow) as
+// U+FFFD. Returns the end of what it wrote; `out` has room for
+// kHtmlEscapedMostPerByte bytes per byte of `utf8`.
+char* WriteHtmlEscaped(char* out, std::string_view utf8);
 
 // A text from a level file or the command line, escaped as it goes out.
 struct Escaped {
