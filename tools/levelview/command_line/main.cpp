@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tools/levelview/command_line/options.h"
-#include "tools/levelview/command_line/plugin_library.h"
+#include "tools/levelview/command_line/plugin_loading.h"
 #include "tools/levelview/import/import_file.h"
 #include "tools/levelview/input/text_encoding.h"
 #include "tools/levelview/output/csv_writer.h"
@@ -60,11 +60,12 @@ std::string GuidText(const GUID& id) {
   return text;
 }
 
-void PrintVersion(const PluginLibrary& library, Plugin::IVelkBasedMIP& plugin, const std::string& pluginPath) {
+void PrintVersion(const TolvarenHost::PluginLibrary& library, Plugin::IVelkBasedMIP& plugin,
+                  const std::string& pluginPath) {
   std::printf("levelview %s, a command-line host of the Tolvaren plug-in\n", TOLVAREN_VERSION);
-  std::printf("plug-in: %s %s\n", library.TakeText(plugin.GetName()).c_str(), GuidText(plugin.GetId()).c_str());
-  std::printf("format: %s (%s)\n", library.TakeText(plugin.GetFormatName()).c_str(),
-              library.TakeText(plugin.GetFileFilter()).c_str());
+  std::printf("plug-in: %s %s\n", library.Take(plugin.GetName()).ToUtf8().c_str(), GuidText(plugin.GetId()).c_str());
+  std::printf("format: %s (%s)\n", library.Take(plugin.GetFormatName()).ToUtf8().c_str(),
+              library.Take(plugin.GetFileFilter()).ToUtf8().c_str());
   std::printf("library: %s\n", pluginPath.c_str());
 }
 
@@ -100,19 +101,19 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   }
 
   const std::string pluginPath = options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath;
-  const std::unique_ptr<PluginLibrary> library = PluginLibrary::Load(pluginPath, error);
+  const std::optional<TolvarenHost::PluginLibrary> library = LoadPluginLibrary(pluginPath, error);
   if (!library) {
     Complain(error);
     return kPluginFailed;
   }
   Plugin::IVelkBasedMIP* created = nullptr;
   try {
-    created = library->Create();
+    created = library->factory()();
   } catch (const std::exception& exception) {
     Complain(std::string("the plug-in could not create its object: ") + exception.what());
     return kPluginFailed;
   }
-  const PluginObject plugin(created);
+  const TolvarenHost::PluginPtr plugin = TolvarenHost::PluginPtr::Adopt(created);
   if (!plugin) {
     Complain("the plug-in's factory returned no object");
     return kPluginFailed;

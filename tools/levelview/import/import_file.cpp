@@ -5,7 +5,7 @@
 #include <new>
 #include <optional>
 
-#include "tools/levelview/import/utf16_text.h"
+#include "plugin/tolvaren_host.h"
 #include "tools/levelview/input/first_line.h"
 #include "tools/levelview/input/input_copy.h"
 #include "tools/levelview/input/raw_lines.h"
@@ -32,7 +32,7 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
     if (!copy.Copy(path, interrupt, error)) return false;
     importPath = copy.Path();
   }
-  const std::optional<std::u16string> widePath = Utf8ToUtf16(importPath);
+  const std::optional<std::u16string> widePath = TolvarenHost::Utf8ToUtf16(importPath);
   if (!widePath) {
     error = "the file name is not valid UTF-8, so it cannot be handed to the plug-in";
     return false;

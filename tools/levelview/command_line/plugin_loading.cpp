@@ -1,4 +1,4 @@
-#include "tools/levelview/command_line/plugin_library.h"
+#include "tools/levelview/command_line/plugin_loading.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 
 namespace Levelview {
 
-std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std::string& error) {
+std::optional<TolvarenHost::PluginLibrary> LoadPluginLibrary(const std::string& path, std::string& error) {
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
   TolvarenHost::LoadError loadError;
   std::optional<TolvarenHost::PluginLibrary> library = TolvarenHost::PluginLibrary::Load(file, loadError);
@@ -17,9 +17,8 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std:
     } else {
       error = "cannot load the plug-in: " + loadError.message;
     }
-    return nullptr;
   }
-  return std::unique_ptr<PluginLibrary>(new PluginLibrary(std::move(*library)));
+  return library;
 }
 
 std::string DefaultPluginPath() {
