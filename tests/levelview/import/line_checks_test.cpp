@@ -177,23 +177,6 @@ std::vector<std::string> MessagesOfSightLine(std::string_view line) {
   return messages;
 }
 
-// What the quick way says of `line`, checked against the checks
-// themselves: a quiet line is one they find nothing in, and its label is
-// the one SightLabel cuts; a line that is not quiet leaves the label as it
-// was. Returns whether the line is quiet.
-bool QuietAsTheChecksSay(std::string_view line) {
-  Levelview::RecordText label;
-  label.Assign("kept");
-  const bool quiet = Levelview::IsQuietSightLine(line, label);
-  if (quiet) {
-    EXPECT_TRUE(MessagesOfSightLine(line).empty()) << '"' << line << '"';
-    EXPECT_EQ(label.View(), Levelview::SightLabel(line)) << '"' << line << '"';
-  } else {
-    EXPECT_EQ(label.View(), "kept") << '"' << line << '"';
-  }
-  return quiet;
-}
-
 // A sight line with the reading, distance and label fields given as they
 // stand in the line (10, 10 and up to 16 bytes), then `after`.
 std::string SightLine(std::string_view reading, std::string_view distance, std::string_view label,
@@ -201,104 +184,26 @@ std::string SightLine(std::string_view reading, std::string_view distance, std::
   return "63NMT001" + std::string(reading) + std::string(distance) + std::string(label) + std::string(after);
 }
 
-TEST(LevelviewLineChecks, QuietSightLines) {
-  // The quick way takes lines that reach the label field's end with plain
-  // fields without sign or exponent and a known label at the field's
-  // start; everything else goes to the checks, which may well find
-  // nothing in it either.
+TEST(LevelviewLineChecks, CommonSightLinesHaveNothingToSay) {
+  // The shapes nearly every sight line has: plain fields, a known label at
+  // its field's start, the line ending with the field or going on.
   struct Case {
     std::string line;
-    bool quiet;
+    std::string_view label;
   };
   const Case cases[] = {
-      // The bench file's shape, the label field ending the line.
-      {SightLine("   2.78380", "    30.205", "BS              "), true},
-      {SightLine("   2.78380", "    30.205", "BS              ", "  \r"), true},
-      {SightLine("   1,36840", "     5,613", "FS1             "), true},
-      {SightLine("1.5       ", "30.2      ", "FIX2            ", "x"), true},
-      {SightLine("     12345", "        30", "IS              "), true},
-      {SightLine("       12.", "        .5", "IS2             "), true},
-      {SightLine("1234567890", "0.12345678", "FIX             "), true},
-      // Lines that end before the label field's end: the checks' way.
-      {SightLine("   2.78380", "    30.205", "BS             "), false},
-      {SightLine("   2.78380", "    30.205", "BS"), false},
-      {SightLine("   2.78380", "    30.205", ""), false},
-      {SightLine("   2.78380", "    30", ""), false},
-      {SightLine("   2.7", "", ""), false},
-      {"", false},
-      // Plain fields of the rarer shapes, and fields that are not plain.
-      {SightLine("  -2.78380", "    30.205", "BS              "), false},
-      {SightLine("   2.78380", "   +30.205", "BS              "), false},
-      {SightLine("      1e-3", "    30.205", "BS              "), false},
-      {SightLine("   2.78380", "      3E01", "BS              "), false},
-      {SightLine("     1.2.3", "    30.205", "BS              "), false},
-      {SightLine("   2.78380", "    30,2,5", "BS              "), false},
-      {SightLine("   2.7 380", "    30.205", "BS              "), false},
-      {SightLine("         .", "    30.205", "BS              "), false},
-      {SightLine("          ", "    30.205", "BS              "), false},
-      {SightLine("   2.78380", "          ", "BS              "), false},
-      {SightLine("      1.5m", "    30.205", "BS              "), false},
-      {SightLine("      0x10", "    30.205", "BS              "), false},
-      {SightLine("       nan", "    30.205", "BS              "), false},
-      {SightLine(std::string("   2.7") + '\0' + "380", "    30.205", "BS              "), false},
-      {SightLine("   2.78380", "    30.20\xB7", "BS              "), false},
-      {SightLine("   2.78380", "\xB0\xB1\xB2\xB3\xB4\xB5\xB6\xB7\xB8\xB9", "BS              "), false},
-      // Labels that are unknown, or do not begin their field, or are
-      // followed by more than spaces.
-      {SightLine("   2.78380", "    30.205", " BS             "), false},
-      {SightLine("   2.78380", "    30.205", "             FS2"), false},
-      {SightLine("   2.78380", "    30.205", "bs              "), false},
-      {SightLine("   2.78380", "    30.205", "BS3             "), false},
-      {SightLine("   2.78380", "    30.205", "FIX12           "), false},
-      {SightLine("   2.78380", "    30.205", "B S             "), false},
-      {SightLine("   2.78380", "    30.205", "CHK             "), false},
-      {SightLine("   2.78380", "    30.205", "BS             x"), false},
-      {SightLine("   2.78380", "    30.205", "1               "), false},
-      {SightLine("   2.78380", "    30.205", "                "), false},
-      {SightLine("   2.78380", "    30.205", std::string_view("BS\0             ", 16)), false},
-      {SightLine("   2.78380", "    30.205", std::string("\xC2\xA0") + "BS            "), false},
+      {SightLine("   2.78380", "    30.205", "BS              "), "BS"},
+      {SightLine("   2.78380", "    30.205", "BS              ", "  \r"), "BS"},
+      {SightLine("   1,36840", "     5,613", "FS1             "), "FS1"},
+      {SightLine("1.5       ", "30.2      ", "FIX2            ", "x"), "FIX2"},
+      {SightLine("     12345", "        30", "IS              "), "IS"},
+      {SightLine("       12.", "        .5", "IS2             "), "IS2"},
+      {SightLine("1234567890", "0.12345678", "FIX             "), "FIX"},
+      {SightLine("  -2.78380", "   +30.205", "FS"), "FS"},
   };
-  for (const Case& c : cases) EXPECT_EQ(QuietAsTheChecksSay(c.line), c.quiet) << '"' << c.line << '"';
-}
-
-// Whether a value field has the shape the quick way takes: plain, and
-// neither sign nor exponent.
-bool HasQuickShape(std::string_view field) {
-  return IsPlainDecimal(field) && field.find_first_of("+-eE") == std::string_view::npos;
-}
-
-TEST(LevelviewLineChecks, QuietValueFieldsOfEveryShape) {
-  // Every run of up to four of these bytes, at every place in one value
-  // field while the other is plain: the quick way takes exactly the fields
-  // of its shape, and only lines the checks find nothing in.
-  for (const std::string& field : ValueFieldsOfEveryShape(std::string_view("7-+.,eE x\0\x80\xB7", 12))) {
-    const bool expected = HasQuickShape(field);
-    const std::string inA = SightLine(field, "    30.205", "FS1             ");
-    ASSERT_EQ(QuietAsTheChecksSay(inA), expected) << '"' << inA << '"';
-    const std::string inB = SightLine("   2.78380", field, "FS1             ");
-    ASSERT_EQ(QuietAsTheChecksSay(inB), expected) << '"' << inB << '"';
-    // A line that ends inside the label field is never quiet.
-    ASSERT_FALSE(QuietAsTheChecksSay(inB.substr(0, 43))) << '"' << inB << '"';
-  }
-}
-
-TEST(LevelviewLineChecks, QuietLabelsOfEveryShape) {
-  // Every label of up to four of these bytes at the label field's start:
-  // the quick way takes exactly the known ones.
-  const std::string_view alphabet("BSFIX12 s\0\xC2", 11);
-  const std::vector<std::string> labels = TextsOfUpToFour(alphabet);
-  for (const std::string& label : labels) {
-    std::string field(16, ' ');
-    field.replace(0, label.size(), label);
-    const bool expected = field[0] != ' ' && IsKnownLabel(field);
-    const std::string line = SightLine("   2.78380", "    30.205", field);
-    ASSERT_EQ(QuietAsTheChecksSay(line), expected) << '"' << line << '"';
-  }
-  // The twelve themselves, among the shapes above.
-  for (const char* label : {"BS", "BS1", "BS2", "FS", "FS1", "FS2", "IS", "IS1", "IS2", "FIX", "FIX1", "FIX2"}) {
-    std::string field(16, ' ');
-    field.replace(0, std::string_view(label).size(), label);
-    EXPECT_TRUE(QuietAsTheChecksSay(SightLine("   2.78380", "    30.205", field))) << label;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(MessagesOfSightLine(c.line).empty()) << '"' << c.line << '"';
+    EXPECT_EQ(Levelview::SightLabel(c.line), c.label) << '"' << c.line << '"';
   }
 }
 

@@ -275,8 +275,6 @@ void ImportSink::Warn(std::int32_t line, std::string message) {
 void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
   const std::string_view raw = rawLines_.Line(line);
   if (!rawLines_.LinesWithLoneCarriageReturns().empty()) WarnLoneCarriageReturns();
-  // Nearly every sight line: its label copied, nothing to say.
-  if (sight && decoder_.KeepsAscii() && IsQuietSightLine(raw, point_.label)) return;
   messages_.clear();
   if (sight) {
     // The label as the file gives it: the reduction reads set-ups from it.

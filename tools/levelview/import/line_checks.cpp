@@ -9,29 +9,12 @@
 namespace Levelview {
 namespace {
 
-// Fields are mostly padding, so spaces are skipped eight at a time.
-constexpr std::uint64_t kEightSpaces = 0x2020202020202020u;
-
-std::uint64_t EightBytesAt(const char* at) {
-  std::uint64_t bytes = 0;
-  std::memcpy(&bytes, at, sizeof bytes);
-  return bytes;
-}
-
 std::size_t LeadingSpaces(std::string_view text) {
-  std::size_t at = 0;
-  while (at + 8 <= text.size() && EightBytesAt(text.data() + at) == kEightSpaces) at += 8;
-  while (at < text.size() && text[at] == ' ') ++at;
-  return at;
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? text.size() : first;
 }
 
-// Whether the text is spaces only; up to 16 bytes take two word compares.
-bool AllSpaces(std::string_view text) {
-  if (text.size() >= 8 && text.size() <= 16) {
-    return EightBytesAt(text.data()) == kEightSpaces && EightBytesAt(text.data() + text.size() - 8) == kEightSpaces;
-  }
-  return LeadingSpaces(text) == text.size();
-}
+bool AllSpaces(std::string_view text) { return LeadingSpaces(text) == text.size(); }
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = LeadingSpaces(text);
@@ -115,56 +98,8 @@ inline bool PlainDecimal(std::string_view field) {
          state == kTrailing;
 }
 
-#if defined(__SSE2__)
-// The shape nearly every value field has, checked on 16 bytes at once:
-// spaces, then one run of bytes that is an optional minus sign followed by
-// digits with at most one decimal point and at least one digit, then
-// spaces. The automaton accepts every field of this shape; it alone
-// decides the others (plus signs, commas, exponents, refusals). The field
-// is the first `count` bytes (at most 16) of the 16 bytes at `at`.
-inline bool HasCommonDecimalShape(const char* at, std::size_t count) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  // Bit i of a mask stands for byte i of the field.
-  const auto bitsOf = [](__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); };
-  const unsigned field = (1u << count) - 1;
-  const unsigned nonSpaces = ~bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))) & field;
-  // Bytes of 0x80 and above compare as negative, so never as digits.
-  const unsigned digits = bitsOf(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)),
-                                               _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)))) &
-                          field;
-  const unsigned points = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))) & field;
-  const unsigned minuses = bitsOf(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))) & field;
-  if (digits == 0) return false;
-  // The non-spaces are one run when adding their lowest bit clears them all.
-  const unsigned first = nonSpaces & (~nonSpaces + 1);
-  if (((nonSpaces + first) & nonSpaces) != 0) return false;
-  // After a minus sign in the run's first place, only digits and points.
-  const unsigned rest = nonSpaces & ~(minuses & first);
-  if ((rest & ~(digits | points)) != 0) return false;
-  // At most one point: taking away its lowest bit leaves none.
-  return (points & (points - 1)) == 0;
-}
-#endif
-
-#if defined(__SSE2__)
-// The 16 bytes at `at` without the spaces around them.
-std::string_view TrimBlanks16(const char* at) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  // Bit i stands for byte i.
-  const unsigned nonSpaces =
-      ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))) & 0xFFFF;
-  if (nonSpaces == 0) return {};
-  const int first = __builtin_ctz(nonSpaces);
-  const int last = 31 - __builtin_clz(nonSpaces);
-  return std::string_view(at + first, static_cast<std::size_t>(last - first + 1));
-}
-#endif
-
 // Whether the value field (`offset`, `count`) of `line` is a plain decimal.
 inline bool PlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count) {
-#if defined(__SSE2__)
-  if (count <= 16 && line.size() >= offset + 16 && HasCommonDecimalShape(line.data() + offset, count)) return true;
-#endif
   return PlainDecimal(Field(line, offset, count));
 }
 
@@ -227,10 +162,6 @@ bool IsPlainDecimalAt(std::string_view line, std::size_t offset, std::size_t cou
 bool IsKnownLabel(std::string_view label) { return IsKnownLabelText(TrimBlanks(label)); }
 
 std::string_view SightLabel(std::string_view line) {
-#if defined(__SSE2__)
-  static_assert(kSightLabel.count == 16, "the label is trimmed as one vector of 16 bytes");
-  if (line.size() >= kSightLabel.offset + kSightLabel.count) return TrimBlanks16(line.data() + kSightLabel.offset);
-#endif
   return TrimBlanks(Field(line, kSightLabel.offset, kSightLabel.count));
 }
 
