@@ -39,17 +39,11 @@ CutLines CutByteByByte(std::string_view text) {
   return result;
 }
 
-// Line ends are found with the widest vectors the processor runs, and
-// with SSE2 alone where it has more.
-constexpr RawLines::Vectors kEveryVectors[] = {RawLines::Vectors::kWidest, RawLines::Vectors::kSse2};
-
-// Reads the file at `path`, which holds `text`, line by line with
-// `vectors` and compares with CutByteByByte; `label` names the case in a
-// failure.
-void ExpectLinesCutByteByByte(const std::string& path, std::string_view text, RawLines::Vectors vectors,
-                              const std::string& label) {
+// Reads the file at `path`, which holds `text`, line by line and compares with CutByteByByte; `label` names the case in
+// a failure.
+void ExpectLinesCutByteByByte(const std::string& path, std::string_view text, const std::string& label) {
   const CutLines expected = CutByteByByte(text);
-  RawLines lines(path, vectors);
+  RawLines lines(path);
   for (std::size_t i = 0; i < expected.kept.size(); ++i) {
     const auto number = static_cast<std::int32_t>(i + 1);
     const std::string_view line = lines.Line(number);
@@ -163,15 +157,15 @@ TEST(LevelviewRawLines, LongLinesKeepTheirStartAndBoundedMemory) {
   EXPECT_EQ(lines.LinesWithLoneCarriageReturns(), std::vector<std::int32_t>{3});
 }
 
-TEST(LevelviewRawLines, LineEndsAtEveryPlaceOfTheScannedBlocks) {
-  // Line ends are found 64 bytes at a time, from the end of the first line
-  // on: a second line of 0 to 71 bytes puts each case at every place of a
-  // block, so that each of its line ends falls on the edges of a block.
+TEST(LevelviewRawLines, LineEndsAtEveryPlaceAfterTheFirstLine) {
+  // Each case at 72 places: after a second line of 0 to 71 bytes, so that
+  // its line ends fall on every place of a word or a vector of up to 64
+  // bytes that a line-end search may read.
   struct Case {
     std::string name;
     std::string text;
   };
-  // Lines enough after a case for two more blocks to be scanned.
+  // Lines after a case, 147 bytes of them.
   std::string more;
   std::string moreWithLf;
   for (int i = 0; i < 3; ++i) {
@@ -203,21 +197,14 @@ TEST(LevelviewRawLines, LineEndsAtEveryPlaceOfTheScannedBlocks) {
     for (std::size_t second = 0; second < 72; ++second) {
       const std::string text = "first\r\n" + std::string(second, 's') + "\r\n" + c.text;
       const std::string path = folder.Write("block.sdr", text);
-      for (const RawLines::Vectors vectors : kEveryVectors) {
-        ExpectLinesCutByteByByte(path, text, vectors,
-                                 c.name + " after a second line of " + std::to_string(second) + " bytes" +
-                                     (vectors == RawLines::Vectors::kSse2 ? ", SSE2" : ""));
-      }
+      ExpectLinesCutByteByByte(path, text, c.name + " after a second line of " + std::to_string(second) + " bytes");
     }
   }
 }
 
 TEST(LevelviewRawLines, LineEndsAtTheEndOfTheReadingBuffer) {
   // The file is read 1 MiB at a time: a CR LF, an LF or a lone CR at
-  // several places around that edge, after CR LF lines. Blocks are scanned
-  // from the end of the first line on: with a first line of 64 bytes with
-  // its CR LF, a block ends at the buffer's end; with 63 or 65, just before
-  // or after it.
+  // several places around that edge, after CR LF lines of 63 to 65 bytes.
   const std::size_t buffer = std::size_t{1} << 20;
   const TempFolder folder;
   for (std::size_t first = 63; first <= 65; ++first) {
@@ -227,12 +214,9 @@ TEST(LevelviewRawLines, LineEndsAtTheEndOfTheReadingBuffer) {
       for (const std::string_view end : {"\r\n", "\n", "\r"}) {
         const std::string text = lines + std::string(at - lines.size(), 'f') + std::string(end) + "after\r\nlast\n";
         const std::string path = folder.Write("edge.sdr", text);
-        for (const RawLines::Vectors vectors : kEveryVectors) {
-          ExpectLinesCutByteByByte(path, text, vectors,
-                                   "a first line of " + std::to_string(first) + " bytes, a line end of " +
-                                       std::to_string(end.size()) + " bytes at " + std::to_string(at) +
-                                       (vectors == RawLines::Vectors::kSse2 ? ", SSE2" : ""));
-        }
+        ExpectLinesCutByteByByte(path, text,
+                                 "a first line of " + std::to_string(first) + " bytes, a line end of " +
+                                     std::to_string(end.size()) + " bytes at " + std::to_string(at));
       }
     }
   }
