@@ -66,12 +66,6 @@ struct SightResult {
 };
 
 struct SetupResult {
-  // Given, not defaulted: the members are then set one by one as written
-  // below. A defaulted constructor has the whole struct zeroed first,
-  // which the compiler does with a string instruction that is slow to
-  // start, once for every set-up of a run.
-  SetupResult() {}  // NOLINT(modernize-use-equals-default)
-
   std::int32_t firstLine = 0;
   std::int32_t lastLine = 0;
   bool paired = false;        // numbered labels

@@ -16,40 +16,6 @@ std::string_view WithoutTrailingSpaces(const char* text) {
   return view;
 }
 
-// The ASCII text of a name as the plug-in gives it, up to its NUL, without
-// its trailing spaces, in one pass straight into `out`'s own room; false for
-// a text with other bytes or longer than a record keeps inside, and then
-// `out`'s room holds some of it and `out` is to be assigned anew.
-bool CopyAsciiName(const char* name, RecordText& out) {
-  char* room = out.InlineRoom();
-  std::size_t kept = 0;
-  for (std::size_t size = 0; name[size] != '\0'; ++size) {
-    if (size == RecordText::kInline || static_cast<unsigned char>(name[size]) >= 0x80) return false;
-    room[size] = name[size];
-    if (name[size] != ' ') kept = size + 1;
-  }
-  out.SetInlineSize(kept);
-  return true;
-}
-
-// The same for a text cut from the file's line, which has its size and may
-// hold any byte, a NUL among them.
-bool CopyAsciiText(std::string_view text, RecordText& out) {
-  if (text.size() > RecordText::kInline) return false;
-  char* room = out.InlineRoom();
-  unsigned all = 0;
-  bool nul = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    all |= byte;
-    nul = nul || byte == 0;
-    room[i] = text[i];
-  }
-  if ((all & 0x80U) != 0 || nul) return false;
-  out.SetInlineSize(text.size());
-  return true;
-}
-
 std::string PluralText(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -189,7 +155,6 @@ void ImportSink::CommitPoint() {
 void ImportSink::SetPointName(const char* name) {
   if (!pointOpen_) return;
   nameSent_ = true;
-  if (decoder_.KeepsAscii() && CopyAsciiName(name, point_.name)) return;
   Decode(WithoutTrailingSpaces(name), point_.name);
 }
 
@@ -279,7 +244,7 @@ void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
   if (sight) {
     // The label as the file gives it: the reduction reads set-ups from it.
     const std::string_view label = SightLabel(raw);
-    if (!decoder_.KeepsAscii() || !CopyAsciiText(label, point_.label)) Decode(label, point_.label);
+    Decode(label, point_.label);
     CheckSightValues(raw, point_, messages_);
     CheckSightLabel(label, messages_);
   } else {

@@ -86,13 +86,6 @@ class RecordText {
     size_ = static_cast<std::uint32_t>(text.size());
   }
   void Clear() { size_ = 0; }
-  // The room inside the record, for a text written there byte by byte and
-  // then made the record's text by SetInlineSize. Bytes built elsewhere and
-  // copied in as one piece right away would be read back before their
-  // stores have landed, which stalls the processor.
-  char* InlineRoom() { return inline_; }
-  // Makes the first `size` bytes of InlineRoom (size at most kInline) the text.
-  void SetInlineSize(std::size_t size) { size_ = static_cast<std::uint32_t>(size); }
 
   std::string_view View() const { return {data(), size_}; }
   operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)

@@ -46,7 +46,6 @@ class HeightStage final : public RecordReceiver {
  private:
   // A held record: a point or a warning, by its index in its list.
   struct Held {
-    // Made in place in the list, for the reason RecordQueue's entries are.
     Held(bool isPoint, std::size_t at) : point(isPoint), index(at) {}
     bool point;
     std::size_t index;

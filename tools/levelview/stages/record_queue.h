@@ -46,9 +46,6 @@ class RecordQueue final : public RecordReceiver {
  private:
   enum class Kind : std::uint8_t { kFileBegins, kRunBegins, kPoint, kRunEnds, kWarning, kFileEnds, kFileFailed };
   struct Entry {
-    // Made in place in the list: an entry made aside and copied in as one
-    // eight-byte piece is read back before its two stores have landed,
-    // which stalls the importing thread on every record.
     Entry(Kind entryKind, std::uint32_t entryIndex) : kind(entryKind), index(entryIndex) {}
     Kind kind;
     std::uint32_t index;  // into the batch's list for that kind
