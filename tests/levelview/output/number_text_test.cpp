@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "tests/support/seeded_random.h"
-#include "tools/levelview/import/level_data.h"
 
 namespace {
 
@@ -189,20 +188,6 @@ TEST(LevelviewNumberText, Integers) {
     const auto value = static_cast<std::int64_t>(random.Next() >> random.Below(64));
     ASSERT_TRUE(same(value)) << value;
     ASSERT_TRUE(same(-value)) << -value;
-  }
-}
-
-TEST(LevelviewNumberText, LineTextsCountUpByOne) {
-  // The next line's text from the last one's: every carry, and the places
-  // where the number of digits grows.
-  for (const std::int64_t start : {std::int64_t{0}, std::int64_t{9}, std::int64_t{99}, std::int64_t{999990},
-                                   std::int64_t{99999990}, std::int64_t{2147483000}}) {
-    Levelview::ValueText text;
-    text.SetInteger(start);
-    for (std::int64_t value = start + 1; value <= start + 200000 && value <= INT32_MAX; ++value) {
-      text.SetNextInteger();
-      ASSERT_EQ(text.View(), std::to_string(value)) << "after " << value - 1;
-    }
   }
 }
 

@@ -130,16 +130,8 @@ void ImportSink::CommitPoint() {
   if (!nameSent_) point_.name.Clear();
   CheckRawLine(point_.line, point_.IsSight());
   // The line's and the values' texts are made here, on the importing
-  // thread (level_data.h). Points mostly stand on consecutive lines: the
-  // line's text follows from the last one's, which the reused record still
-  // holds. (A copy of the text, changed byte by byte just before, would be
-  // read back before its stores have landed, which stalls the processor.)
-  if (point_.line == lastTextLine_ + 1 && lastTextLine_ >= 0) {
-    point_.lineText.SetNextInteger();
-  } else {
-    point_.lineText.SetInteger(point_.line);
-  }
-  lastTextLine_ = point_.line;
+  // thread (level_data.h).
+  point_.lineText.SetInteger(point_.line);
   for (auto [value, text] : {std::pair{&point_.value, &point_.valueText},
                              {&point_.valueA, &point_.valueAText},
                              {&point_.valueB, &point_.valueBText}}) {

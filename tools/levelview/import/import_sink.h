@@ -106,9 +106,6 @@ class ImportSink final : public ILevelDataSink {
   bool nameSent_ = false;              // SetPointName came for the open point
   std::vector<std::string> messages_;  // reused by the line checks
   std::string converted_;              // reused by Decode
-  // The line of the last committed point, whose text point_.lineText still
-  // holds; -1: none yet.
-  std::int32_t lastTextLine_ = -1;
   std::vector<WarningRecord> pending_;
 };
 

@@ -18,11 +18,6 @@ constexpr std::size_t kNumberTextMax = 48;
 // has room for kNumberTextMax characters.
 char* WriteNumberText(char* out, double value);
 
-// WriteNumberText's short way for the most common value of a level file:
-// below 10^4, with one to four decimals, and 0.001 or more. Writes at most
-// 16 characters; null, writing nothing, for any other value.
-char* WriteFourPlaceDecimal(char* out, double value);
-
 // Writes an integer in decimal ("-12"); room for 20 characters.
 char* WriteIntegerText(char* out, std::int64_t value);
 

@@ -22,31 +22,13 @@ struct ValueText {
   std::uint8_t size = 0;  // 0: no text made
 
   void Set(double value) {
-    if (const char* end = WriteFourPlaceDecimal(text, value)) {
-      size = static_cast<std::uint8_t>(end - text);
-      return;
-    }
     char room[kNumberTextMax] = {};
     size = static_cast<std::uint8_t>(WriteNumberText(room, value) - room);
-    std::memcpy(text, room, kMost);
+    std::memcpy(text, room, size);
   }
   void SetInteger(std::int64_t value) {
     static_assert(kMost >= 20, "WriteIntegerText writes up to 20 characters");
     size = static_cast<std::uint8_t>(WriteIntegerText(text, value) - text);
-  }
-  // From the text of `value` - 1 (made by SetInteger, at least 0) to that of
-  // `value`, by adding one to its digits.
-  void SetNextInteger() {
-    std::size_t at = size;
-    while (at > 0 && text[at - 1] == '9') text[--at] = '0';
-    if (at > 0) {
-      ++text[at - 1];
-      return;
-    }
-    // All nines: one more digit, a 1 before the zeros.
-    std::memmove(text + 1, text, size);
-    text[0] = '1';
-    ++size;
   }
   std::string_view View() const { return {text, size}; }
 };

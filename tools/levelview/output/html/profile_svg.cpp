@@ -7,8 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "tools/levelview/output/tenths_text.h"
-
 namespace Levelview {
 namespace {
 
@@ -28,10 +26,7 @@ struct Coord {
   double value;
 };
 constexpr std::size_t PieceMost(Coord coord) { return Levelview::PieceMost(Decimal{coord.value, 1}); }
-char* PutPiece(char* at, Coord coord) {
-  if (char* end = WriteTenthsText(at, coord.value)) return end;
-  return Levelview::PutPiece(at, Decimal{coord.value, 1});
-}
+char* PutPiece(char* at, Coord coord) { return Levelview::PutPiece(at, Decimal{coord.value, 1}); }
 
 // A step of 1, 2 or 5 times a power of ten that cuts `range` into about
 // `parts` parts.
