@@ -303,17 +303,6 @@ void Measure(const RunInput& run, const SetupDraft& draft, SetupResult& setup) {
   }
 }
 
-// Stores `value` in `to` part by part. GCC copies an optional made just
-// before as one 16-byte piece, read back before its parts have been
-// stored, which stalls the processor on every sight.
-void Put(std::optional<double>& to, const std::optional<double>& value) {
-  if (value) {
-    to.emplace(*value);
-  } else {
-    to.reset();
-  }
-}
-
 // Gives the set-up's sights their set-up `number`, heights and places along
 // the run, the back point standing at `along`; returns the fore point's place.
 std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, const SetupResult& setup,
@@ -329,18 +318,18 @@ std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, 
     sight.setup.emplace(number);
     switch (sight.role) {
       case SightRole::kBack:
-        Put(sight.height, setup.backHeight);
-        Put(sight.alongRun, along);
+        sight.height = setup.backHeight;
+        sight.alongRun = along;
         break;
       case SightRole::kFore:
-        Put(sight.height, setup.foreHeight);
-        Put(sight.alongRun, foreAlong);
+        sight.height = setup.foreHeight;
+        sight.alongRun = foreAlong;
         sight.changePoint = !lastSetup;
         break;
       default: {
         const SightInput& input = run.sights[i];
         if (setup.collimation && input.reading) sight.height.emplace(*setup.collimation - *input.reading);
-        Put(sight.alongRun, plus(instrument, input.distance));
+        sight.alongRun = plus(instrument, input.distance);
       }
     }
   });
