@@ -10,21 +10,10 @@ namespace {
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Whether every byte is from 1 to 127, looked at eight bytes at a time. In
-// a word of such bytes, taking 1 from each byte borrows nowhere and sets no
-// top bit. Otherwise a byte of 128 or more shows in its own top bit, or the
-// lowest zero byte becomes 0xFF.
+// Whether every byte is from 1 to 127.
 bool IsPlainAscii(std::string_view bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kTopBits = 0x8080808080808080u;
-  std::size_t at = 0;
-  for (; at + 8 <= bytes.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    if (((word | (word - kOnes)) & kTopBits) != 0) return false;
-  }
-  for (; at < bytes.size(); ++at) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
     if (byte == 0 || byte >= 0x80) return false;
   }
   return true;

@@ -9,12 +9,6 @@
 #include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/number_text.h"
 
-// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
-// may be used (always on x86-64).
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Levelview {
 namespace {
 
@@ -109,26 +103,8 @@ void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
 // (gnu::always_inline), so that the cursor stays in a register over the
 // whole object instead of going through memory at each call.
 
-// A record's text as a JSON string. Most are short and need no escape:
-// those are copied whole, after one look at 16 bytes.
+// A record's text as a JSON string.
 [[gnu::always_inline]] inline void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
-#if defined(__SSE2__)
-  static_assert(RecordText::kInline >= OutputBuffer::Cursor::kShortRoom, "a short text has the room to copy");
-  if (text.size() <= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);  // below 0x20
-    const __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
-    const __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
-    const auto escaped =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(control, quote), backslash)));
-    if ((escaped & ((1U << text.size()) - 1)) == 0) {
-      at.Char('"');
-      at.ShortText(text);
-      at.Char('"');
-      return;
-    }
-  }
-#endif
   PutString(at, text);
 }
 

@@ -13,12 +13,6 @@
 #include "tools/levelview/output/number_text.h"
 #include "tools/levelview/terminal/display_width.h"
 
-// levelview is built with GCC or Clang, which define __SSE2__ where SSE2
-// may be used (always on x86-64).
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace Levelview {
 namespace {
 
@@ -90,18 +84,8 @@ std::string PairedText(const RunHeading& run) {
 }
 
 // Whether every byte of `text` is printable ASCII (0x20 to 0x7E), and it
-// has at most `most` bytes. A short text is looked at 16 bytes at once.
+// has at most `most` bytes.
 bool IsPrintableAscii(const RecordText& text, std::size_t most) {
-#if defined(__SSE2__)
-  static_assert(RecordText::kInline >= 16, "a short text has 16 bytes to look at");
-  if (text.size() <= 16 && text.size() <= most) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    // Signed, bytes from 0x80 are below 0x20 too.
-    const __m128i outside =
-        _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)));
-    return (static_cast<unsigned>(_mm_movemask_epi8(outside)) & ((1U << text.size()) - 1)) == 0;
-  }
-#endif
   bool printable = text.size() <= most;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -282,18 +266,6 @@ void TableWriter::Cell::SpacesAfter() {
 }
 
 void TableWriter::Cell::FindPoint() {
-#if defined(__SSE2__)
-  // Spaces follow a short text, so no point past its end is found.
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  const auto points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
-  if (size + kStore <= kRoom) {
-    if (points != 0) {
-      whole = static_cast<std::uint8_t>(__builtin_ctz(points));
-      return;
-    }
-    if (size <= kStore) return;  // no point
-  }
-#endif
   const void* point = std::memchr(text, '.', size);
   if (point != nullptr) whole = static_cast<std::uint8_t>(static_cast<const char*>(point) - text);
 }
@@ -302,20 +274,6 @@ void TableWriter::Cell::FindPoint() {
 [[gnu::always_inline]] inline void TableWriter::Cell::SetNumber(std::string_view number) {
   static_assert(ValueText::kMost >= kSourceRoom, "a value's text has the room of a source");
   SetAsciiFromRoom(number.data(), number.size());
-#if defined(__SSE2__)
-  // The point of a short text is looked for in the source, which has the
-  // room to read 16 bytes: the cell's own bytes have just been stored in
-  // pieces, and reading them back as one would stall the processor.
-  static_assert(kSourceRoom >= kStore, "a source has 16 bytes to read");
-  if (number.size() <= kStore) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(number.data()));
-    // Bit i stands for byte i; bytes past the text are not looked at.
-    const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.')))) &
-                            ((1U << number.size()) - 1);
-    if (points != 0) whole = static_cast<std::uint8_t>(__builtin_ctz(points));
-    return;
-  }
-#endif
   FindPoint();
 }
 
