@@ -1,8 +1,8 @@
 // Known heights of points (benchmarks) that a run's closing height is checked
 // against: from `--known NAME=HEIGHT` options and `--control FILE` CSV files
 // with one "name,height" row per point.
-#ifndef TOLVAREN_TOOLS_LEVELVIEW_KNOWN_HEIGHTS_H
-#define TOLVAREN_TOOLS_LEVELVIEW_KNOWN_HEIGHTS_H
+#ifndef TOLVAREN_LEVELLING_KNOWN_HEIGHTS_H
+#define TOLVAREN_LEVELLING_KNOWN_HEIGHTS_H
 
 #include <functional>
 #include <map>

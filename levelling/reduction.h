@@ -15,8 +15,8 @@
 // gives a warning with its file line, the set-up it belongs to is not
 // reduced, and from there on the run has no heights (the chain of heights is
 // broken). Sums and distances of the set-ups are still given.
-#ifndef TOLVAREN_TOOLS_LEVELVIEW_REDUCTION_H
-#define TOLVAREN_TOOLS_LEVELVIEW_REDUCTION_H
+#ifndef TOLVAREN_LEVELLING_REDUCTION_H
+#define TOLVAREN_LEVELLING_REDUCTION_H
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the change of height (the arithmetic check), the run's length, the balance
 // of back and fore distances, and the misclosure at the run's closing point
 // against a known height, with its allowed size.
-#ifndef TOLVAREN_TOOLS_LEVELVIEW_RUN_CHECKS_H
-#define TOLVAREN_TOOLS_LEVELVIEW_RUN_CHECKS_H
+#ifndef TOLVAREN_LEVELLING_RUN_CHECKS_H
+#define TOLVAREN_LEVELLING_RUN_CHECKS_H
 
 #include <cstddef>
 #include <optional>
