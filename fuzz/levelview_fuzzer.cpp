@@ -16,10 +16,13 @@
 
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_file.h"
-#include "tools/levelview/error_stream.h"
-#include "tools/levelview/heights_stage.h"
-#include "tools/levelview/import_sink.h"
-#include "tools/levelview/output_formats.h"
+#include "tools/levelview/import/import_sink.h"
+#include "tools/levelview/output/csv_writer.h"
+#include "tools/levelview/output/html_writer.h"
+#include "tools/levelview/output/json_writer.h"
+#include "tools/levelview/output/table_writer.h"
+#include "tools/levelview/stages/heights_stage.h"
+#include "tools/levelview/terminal/error_stream.h"
 
 namespace {
 

@@ -1,0 +1,70 @@
+// The surveyor's checks of one reduced run: the sums of the readings against
+// the change of height (the arithmetic check), the run's length, the balance
+// of back and fore distances, and the misclosure at the run's closing point
+// against a known height, with its allowed size.
+#ifndef TOLVAREN_LEVELLING_RUN_CHECKS_H
+#define TOLVAREN_LEVELLING_RUN_CHECKS_H
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "levelling/known_heights.h"
+#include "levelling/reduction.h"
+
+namespace Levelview {
+
+struct CheckSettings {
+  // Allowed misclosure in millimetres per square root of the run's length in
+  // kilometres (`--tolerance MM`).
+  double toleranceMm = 12.0;
+  // Set-ups whose back and fore distances differ by more than this many
+  // metres are flagged (`--max-imbalance M`); none: no set-up is flagged.
+  std::optional<double> maxImbalance;
+};
+
+enum class KnownSource { kNone, kKnownHeights, kLoop };
+
+struct SetupCheck {
+  std::optional<double> imbalance;             // back - fore distance, metres
+  std::optional<double> accumulatedImbalance;  // sum of imbalances up to this set-up
+  bool imbalanceExceeded = false;              // |imbalance| > CheckSettings::maxImbalance
+};
+
+struct RunChecks {
+  std::size_t setups = 0;
+  std::size_t reducedSetups = 0;
+  // Sums over the reduced set-ups of the mean back and mean fore readings,
+  // and their difference, which must equal closingHeight - startHeight.
+  double sumBack = 0;
+  double sumFore = 0;
+  double riseMinusFall = 0;            // sumBack - sumFore
+  std::optional<double> heightChange;  // closingHeight - startHeight (complete runs)
+  // Sum of the set-ups' mean back and mean fore distances, metres; none when
+  // a set-up lacks a distance or the run is not complete.
+  std::optional<double> distance;
+  std::vector<SetupCheck> setupChecks;         // one per RunReduction::setups
+  std::optional<double> accumulatedImbalance;  // over the whole run
+  std::size_t imbalancesExceeded = 0;
+  // The run's last fore point and its reduced height (complete runs only).
+  std::string closingPoint;
+  std::optional<double> closingHeight;
+  std::optional<double> knownHeight;
+  KnownSource knownSource = KnownSource::kNone;
+  std::string knownFrom;             // KnownHeight::source, or "run start" for a loop
+  std::optional<double> misclosure;  // closingHeight - knownHeight, metres
+  std::optional<double> allowed;     // metres
+  std::optional<bool> withinTolerance;
+};
+
+// Checks a run that ReduceRun reduced from `run`. The closing point's known
+// height comes from `known`; when it has none and the run ends on a point
+// named as its start, the run's start height is the known one (a loop).
+// Misclosure and tolerance need a complete run.
+RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const KnownHeights& known,
+                   const CheckSettings& settings);
+
+}  // namespace Levelview
+
+#endif

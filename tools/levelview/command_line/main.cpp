@@ -1,0 +1,222 @@
+// levelview: a command-line host of the Tolvaren plug-in. It loads the
+// plug-in, imports SDR20 level files into a sink of its own and shows what
+// the plug-in made of them.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/levelview/command_line/options.h"
+#include "tools/levelview/command_line/plugin_loading.h"
+#include "tools/levelview/import/import_file.h"
+#include "tools/levelview/input/text_encoding.h"
+#include "tools/levelview/output/csv_writer.h"
+#include "tools/levelview/output/html_writer.h"
+#include "tools/levelview/output/json_writer.h"
+#include "tools/levelview/output/output_buffer.h"
+#include "tools/levelview/output/table_writer.h"
+#include "tools/levelview/stages/heights_stage.h"
+#include "tools/levelview/stages/record_queue.h"
+#include "tools/levelview/terminal/error_stream.h"
+#include "tools/levelview/terminal/interrupt_watch.h"
+#include "tools/levelview/terminal/progress_bar.h"
+
+namespace {
+
+using namespace Levelview;
+
+enum ExitStatus {
+  kSuccess = 0,
+  kFileFailed = 1,
+  kUsage = 2,
+  kPluginFailed = 3,
+  kWarnings = 4,
+  kInterrupted = 130,
+};
+
+void Complain(const std::string& message) { std::fprintf(stderr, "levelview: %s\n", message.c_str()); }
+
+// Adds the known heights of a --control file; an error message, or empty.
+std::string ReadControlFile(const std::string& path, KnownHeights& known) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  if (file) text << file.rdbuf();
+  if (!file) return "--control " + path + ": cannot read: " + std::strerror(errno);
+  return AddControlFile(path, text.str(), known);
+}
+
+std::string GuidText(const GUID& id) {
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id.Data1, id.Data2, id.Data3,
+                id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+  return text;
+}
+
+void PrintVersion(const TolvarenHost::PluginLibrary& library, Plugin::IVelkBasedMIP& plugin,
+                  const std::string& pluginPath) {
+  std::printf("levelview %s, a command-line host of the Tolvaren plug-in\n", TOLVAREN_VERSION);
+  std::printf("plug-in: %s %s\n", library.Take(plugin.GetName()).ToUtf8().c_str(), GuidText(plugin.GetId()).c_str());
+  std::printf("format: %s (%s)\n", library.Take(plugin.GetFormatName()).ToUtf8().c_str(),
+              library.Take(plugin.GetFileFilter()).ToUtf8().c_str());
+  std::printf("library: %s\n", pluginPath.c_str());
+}
+
+int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch& interrupt) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(arguments, options, error)) {
+    Complain(error + "\nTry 'levelview --help' for more information.");
+    return kUsage;
+  }
+  if (options.help) {
+    std::fputs(HelpText(), stdout);
+    return std::fflush(stdout) == 0 ? kSuccess : kFileFailed;
+  }
+  if (options.files.empty() && !options.version) {
+    Complain("no level file given\nUsage: levelview [OPTIONS] FILE...   (levelview --help tells more)");
+    return kUsage;
+  }
+
+  for (const std::string& path : options.controlFiles) {
+    error = ReadControlFile(path, options.known);
+    if (!error.empty()) {
+      Complain(error);
+      return kUsage;
+    }
+  }
+
+  const std::string encoding = options.encoding.empty() ? kDefaultEncoding : options.encoding;
+  TextDecoder decoder(encoding);
+  if (!decoder.IsOpen()) {
+    Complain("unknown encoding '" + encoding + "' (`iconv --list` shows the names)");
+    return kUsage;
+  }
+
+  const std::string pluginPath = options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath;
+  const std::optional<TolvarenHost::PluginLibrary> library = LoadPluginLibrary(pluginPath, error);
+  if (!library) {
+    Complain(error);
+    return kPluginFailed;
+  }
+  Plugin::IVelkBasedMIP* created = nullptr;
+  try {
+    created = library->factory()();
+  } catch (const std::exception& exception) {
+    Complain(std::string("the plug-in could not create its object: ") + exception.what());
+    return kPluginFailed;
+  }
+  const TolvarenHost::PluginPtr plugin = TolvarenHost::PluginPtr::Adopt(created);
+  if (!plugin) {
+    Complain("the plug-in's factory returned no object");
+    return kPluginFailed;
+  }
+
+  if (options.version) {
+    PrintVersion(*library, *plugin, pluginPath);
+    return std::fflush(stdout) == 0 ? kSuccess : kFileFailed;
+  }
+
+  ImportSettings settings;
+  settings.force = options.force;
+  settings.showProgress = ProgressBar::StderrIsTerminal();
+
+  // Records go from the sink to the format's writer, which writes them into
+  // one buffered output as they come, on a thread of its own. A stage that
+  // works on whole runs goes between the queue and the writer.
+  OutputBuffer out(STDOUT_FILENO);
+  std::optional<TableWriter> table;
+  std::optional<JsonLinesWriter> json;
+  std::optional<CsvWriter> csv;
+  std::optional<HtmlWriter> html;
+  RecordReceiver* writer = nullptr;
+  switch (options.format) {
+    case OutputFormat::kTable:
+      writer = &table.emplace(out);
+      break;
+    case OutputFormat::kJsonLines:
+      writer = &json.emplace(out);
+      break;
+    case OutputFormat::kCsv:
+      writer = &csv.emplace(out);
+      break;
+    case OutputFormat::kHtml:
+      writer = &html.emplace(out);
+      break;
+  }
+
+  // The levelling of each run is reduced on the writing thread, between the
+  // queue and the writer.
+  CheckSettings checkSettings;
+  checkSettings.toleranceMm = options.toleranceMm;
+  checkSettings.maxImbalance = options.maxImbalance;
+  // Standard error, shared by the progress bar and the warnings of both
+  // threads.
+  ErrorStream errors;
+  HeightStage heights(*writer, options.known, checkSettings, settings.printWarnings ? &errors : nullptr);
+  RecordQueue queue(heights);
+
+  bool anyFailed = false;
+  bool anyWarnings = false;
+  std::size_t skipped = 0;
+  for (const std::string& path : options.files) {
+    if (interrupt.Requested()) {
+      ++skipped;
+      continue;
+    }
+    ImportOutcome outcome;
+    const std::size_t reductionWarnings = heights.WarningsSent();
+    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, outcome, error);
+    if (!imported) queue.FileFailed(path, error);
+    queue.Drain();
+    out.Flush();
+    if (!imported) {
+      Complain(path + ": " + error);  // NOLINT(performance-inefficient-string-concatenation): once per failed file
+      anyFailed = true;
+      continue;
+    }
+    for (const int slot : outcome.reservedSlotsCalled) {
+      Complain(path + ": the plug-in called sink operation " + std::to_string(slot) + ", which it never should");
+    }
+    anyWarnings = anyWarnings || outcome.summary.warnings > 0 || heights.WarningsSent() > reductionWarnings;
+    if (outcome.summary.cancelled) {
+      Complain(path + ": import cancelled (Ctrl-C) after line " + std::to_string(outcome.summary.lines) +
+               "; shown is what was imported until then");
+    }
+  }
+
+  if (html) {
+    html->Finish();
+  }
+  if (!out.Flush()) {
+    Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
+    anyFailed = true;
+  }
+  if (interrupt.Requested()) {
+    if (skipped > 0) Complain("interrupted: " + std::to_string(skipped) + " more file(s) not imported");
+    return kInterrupted;
+  }
+  if (anyFailed) return kFileFailed;
+  return options.strict && anyWarnings ? kWarnings : kSuccess;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First of all, so that Ctrl-C during loading already counts as a cancel.
+  const InterruptWatch interrupt;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    return RunLevelview(arguments, interrupt);
+  } catch (const std::exception& exception) {
+    Complain(std::string("unexpected failure: ") + exception.what());
+    return kFileFailed;
+  }
+}

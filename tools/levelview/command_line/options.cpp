@@ -1,0 +1,334 @@
+#include "tools/levelview/command_line/options.h"
+
+#include <string_view>
+
+namespace Levelview {
+namespace {
+
+using namespace std::string_view_literals;
+
+bool ParseFormat(std::string_view name, OutputFormat& format) {
+  if (name == "table"sv) {
+    format = OutputFormat::kTable;
+  } else if (name == "json"sv) {
+    format = OutputFormat::kJsonLines;
+  } else if (name == "csv"sv) {
+    format = OutputFormat::kCsv;
+  } else if (name == "html"sv) {
+    format = OutputFormat::kHtml;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+enum class Option {
+  kFormat,
+  kPlugin,
+  kEncoding,
+  kForce,
+  kStrict,
+  kHelp,
+  kVersion,
+  kKnown,
+  kControl,
+  kTolerance,
+  kMaxImbalance
+};
+
+struct OptionName {
+  std::string_view longName;
+  Option option;
+  char shortName;  // 0: none
+  bool takesValue;
+};
+
+constexpr OptionName kOptionNames[] = {
+    {"format", Option::kFormat, 'f', true},
+    {"plugin", Option::kPlugin, 'p', true},
+    {"encoding", Option::kEncoding, 'e', true},
+    {"force", Option::kForce, 0, false},
+    {"strict", Option::kStrict, 0, false},
+    {"help", Option::kHelp, 'h', false},
+    {"version", Option::kVersion, 'V', false},
+    {"known", Option::kKnown, 0, true},
+    {"control", Option::kControl, 0, true},
+    {"tolerance", Option::kTolerance, 0, true},
+    {"max-imbalance", Option::kMaxImbalance, 0, true},
+};
+
+// A length for an option: a plain decimal number, not negative.
+bool ParseLength(const std::string& value, const char* option, const char* unit, std::optional<double>& length,
+                 std::string& error) {
+  length = ParseDecimal(value);
+  if (!length || *length < 0) {
+    error = std::string(option) + " needs a number of " + unit + " (0 or more), not '" + value + "'";
+    return false;
+  }
+  return true;
+}
+
+const OptionName* FindLong(std::string_view name) {
+  for (const OptionName& entry : kOptionNames) {
+    if (entry.longName == name) return &entry;
+  }
+  return nullptr;
+}
+
+const OptionName* FindShort(char name) {
+  for (const OptionName& entry : kOptionNames) {
+    if (entry.shortName != 0 && entry.shortName == name) return &entry;
+  }
+  return nullptr;
+}
+
+bool Apply(const OptionName& entry, const std::string& value, Options& options, std::string& error) {
+  switch (entry.option) {
+    case Option::kFormat:
+      if (!ParseFormat(value, options.format)) {
+        error = "unknown format '" + value + "' (use table, json, csv or html)";
+        return false;
+      }
+      break;
+    case Option::kPlugin:
+      if (value.empty()) {
+        error = "--plugin needs a path";
+        return false;
+      }
+      options.pluginPath = value;
+      break;
+    case Option::kEncoding:
+      if (value.empty()) {
+        error = "--encoding needs a name";
+        return false;
+      }
+      options.encoding = value;
+      break;
+    case Option::kForce:
+      options.force = true;
+      break;
+    case Option::kStrict:
+      options.strict = true;
+      break;
+    case Option::kHelp:
+      options.help = true;
+      break;
+    case Option::kVersion:
+      options.version = true;
+      break;
+    case Option::kKnown:
+      error = AddKnownOption(value, options.known);
+      if (!error.empty()) return false;
+      break;
+    case Option::kControl:
+      if (value.empty()) {
+        error = "--control needs a file";
+        return false;
+      }
+      options.controlFiles.push_back(value);
+      break;
+    case Option::kTolerance: {
+      std::optional<double> tolerance;
+      if (!ParseLength(value, "--tolerance", "millimetres", tolerance, error)) return false;
+      options.toleranceMm = *tolerance;
+      break;
+    }
+    case Option::kMaxImbalance:
+      if (!ParseLength(value, "--max-imbalance", "metres", options.maxImbalance, error)) return false;
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& error) {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      options.files.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+
+    const OptionName* entry = nullptr;
+    std::string value;
+    bool hasValue = false;
+    std::string shown;  // the option as the user wrote it, for messages
+    if (argument[1] == '-') {
+      const std::size_t equals = argument.find('=');
+      const std::string_view name =
+          std::string_view(argument).substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+      shown = "--" + std::string(name);
+      entry = FindLong(name);
+      if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+        hasValue = true;
+      }
+    } else {
+      shown = argument.substr(0, 2);
+      entry = FindShort(argument[1]);
+      if (argument.size() > 2) {
+        if (entry != nullptr && !entry->takesValue) {
+          error = "unknown option '" + argument + "'";
+          return false;
+        }
+        value = argument.substr(2);
+        hasValue = true;
+      }
+    }
+
+    if (entry == nullptr) {
+      error = "unknown option '" + shown + "'";
+      return false;
+    }
+    if (entry->takesValue && !hasValue) {
+      if (i + 1 == arguments.size()) {
+        error = "option '" + shown + "' needs a value";
+        return false;
+      }
+      value = arguments[++i];
+    } else if (!entry->takesValue && hasValue) {
+      error = "option '" + shown + "' takes no value";
+      return false;
+    }
+    if (!Apply(*entry, value, options, error)) return false;
+  }
+  return true;
+}
+
+const char* HelpText() {
+  return R"(Usage: levelview [OPTIONS] FILE...
+
+Shows what the Tolvaren plug-in reads from SDR20 level files and reduces the
+levelling: the height of every point, and per run the surveyor's checks and
+the misclosure against a known height. levelview loads the plug-in as a host
+does, checks each FILE's first line for the SDR20 tag, imports the file and
+prints its runs, points and sights as they come. FILE "-" is standard input;
+standard input, pipes and FIFOs are first copied to a private temporary
+file, which disappears with levelview.
+
+Options:
+  -f, --format FORMAT   table  per run a heading, an aligned table and the
+                               run's levelling summary (default)
+                        json   JSON Lines: objects for the file, each run,
+                               point, sight, warning and summary, for jq
+                        csv    one row per point with a header row (RFC 4180:
+                               quoted where needed, CR LF line ends)
+                        html   one self-contained page: per run its summary,
+                               heights, set-ups, a profile and its warnings
+      --known NAME=HEIGHT
+                        the known height of point NAME in metres, to check
+                        a run that closes on it (repeatable)
+      --control FILE    known heights from a CSV file of name,height rows (a
+                        first row "name,height" is a header; repeatable)
+      --tolerance MM    allowed misclosure in millimetres per square root of
+                        the run's length in kilometres (default 12)
+      --max-imbalance M flag set-ups whose back and fore distances differ by
+                        more than M metres
+  -e, --encoding NAME   code page of the texts in the files, as iconv names it
+                        (default WINDOWS-1252; `iconv --list` shows the names).
+                        Output is UTF-8; bytes that do not convert become U+FFFD.
+  -p, --plugin PATH     plug-in library to load (default: tolvaren.so in the
+                        folder of levelview); a name without a slash means a
+                        file in the current folder
+      --force           import a file even when its first line lacks the SDR20
+                        tag (columns 5 to 9)
+      --strict          exit with status 4 when there was any warning
+  -h, --help            show this help and exit
+  -V, --version         show the plug-in's name and identifier and exit
+
+What is shown:
+  A run has a name and the two paired-procedure flags, which are true when a
+  note "LVProcess:" before it named an order that reads every staff twice
+  (BFFB, FBBF, BFBF, BBFF or FFBB); once set they stay on for the rest of
+  the file. Its points follow in file order: the run's starting point (name
+  and value: its height), then each sight with its name, block number,
+  reading (value A: the staff reading, metres), distance (value B: the sight
+  distance, metres), label as in the file, kind (back, fore, intermediate,
+  fixed, none, or the number the plug-in sent for any other kind) and
+  whether the plug-in marked it as the back or fore sight of its line.
+  "line" is the file line the point came from. Names lose the trailing
+  spaces of their fixed-width fields. Points the plug-in began but never
+  committed (a starting point without a value) are not shown; they are
+  counted as dropped. Points before the first run start belong to no run
+  ("run" 0) and are not reduced. Readings and values are printed in the
+  shortest form that reads back as the same double, with a decimal point
+  whatever the locale; heights and the summary's metres with four decimals.
+  Values that are not numbers print as NaN, Infinity or -Infinity; in JSON,
+  which has no such numbers, they are the strings "NaN", "Infinity" and
+  "-Infinity", and negative zero is -0.0 so that it keeps its sign.
+
+The levelling (height of collimation), per run:
+  The labels decide the set-ups. With BS and FS a set-up runs from its back
+  sight to its fore sight, IS and FIX sights between; with BS1, BS2, FS1,
+  FS2 a set-up holds two back and two fore readings in one of the orders
+  above, and the means count. Collimation = back point's height + back
+  reading; a fore point's height = collimation - fore reading, and it is the
+  next set-up's back point; an intermediate's = collimation - its reading.
+  The run starts from its start height (a run without one from 0, which the
+  summary says). Sequences that do not fit are warnings with their lines,
+  and no height is guessed. The summary gives the sums of back and fore
+  readings against the change of height (the arithmetic check), the set-ups,
+  the run's length, the back/fore distance imbalance, and the misclosure at
+  the closing point (computed - known) against a known height from --known,
+  --control, or the run's own start when it ends where it began (a loop);
+  allowed is tolerance x sqrt(length in km).
+
+Warnings (stderr as FILE:LINE: warning: ..., and "warning" objects in JSON):
+  a value the plug-in read as a number although it is not a plain decimal
+  number ("abc" gives 0, "1.5m" 1.5, "0x10" 16), a label other than BS, FS,
+  IS, FIX (each also with 1 or 2), a run start without a height, points
+  before the first run, a Ctrl-Z or NUL that ends the text before the end of
+  the file, a carriage return without a line feed, a UTF-8 byte-order mark
+  before the tag, and sights that the reduction cannot fit into a set-up.
+  Columns are counted from 1.
+
+JSON objects (one per line; fields without a value are null):
+  {"type":"file","file","length"}
+  {"type":"run","file","run","name","paired_a","paired_b"}
+  {"type":"point"|"sight","file","run","line","name","block","value",
+   "reading","distance","height","label","kind","back_sight_line",
+   "fore_sight_line"}
+  {"type":"summary","file","run","points","dropped","procedure",
+   "paired_flag","flag_disagrees","start_point","start_height",
+   "start_height_assumed","setups","reduced_setups","complete","sum_back",
+   "sum_fore","back_minus_fore","height_change","distance",
+   "setup_imbalances","accumulated_imbalance","imbalances_exceeded","closing_point",
+   "closing_height","known_height","known_from","misclosure","allowed",
+   "within_tolerance"}                 after each run; metres
+  {"type":"warning","file","line","message"}
+  {"type":"file_summary","file","lines","runs","points",
+   "points_before_first_run","dropped","warnings","cancelled"}
+  {"type":"error","file","message"}   a file that could not be imported
+
+Progress and Ctrl-C:
+  A progress bar fitted to the terminal's width appears on stderr during a
+  long job when stderr is a terminal. Ctrl-C stops the import and the
+  writing cleanly at a record boundary: what was imported so far is printed,
+  the remaining files are skipped, and the exit status is 130. A second
+  Ctrl-C ends levelview at once.
+
+Exit status:
+  0    every file was imported
+  1    a file could not be read or was refused (the other files are still
+       shown), or the output could not be written
+  2    mistake on the command line (also a bad --known, --control,
+       --tolerance or --max-imbalance), or an unknown encoding
+  3    the plug-in could not be loaded or created
+  4    warnings, with --strict
+  130  interrupted by Ctrl-C
+
+Examples:
+  levelview --control examples/benchmarks.csv examples/plain-run.sdr
+  levelview --format json --known BM02=102.7843 examples/plain-run.sdr |
+    jq 'select(.type == "summary") | {misclosure, allowed, within_tolerance}'
+  levelview --format html --control examples/benchmarks.csv examples/*.sdr > report.html
+)";
+}
+
+}  // namespace Levelview

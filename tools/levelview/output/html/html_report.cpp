@@ -1,0 +1,242 @@
+#include "tools/levelview/output/html/html_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "tools/levelview/output/html/profile_svg.h"
+
+namespace Levelview {
+namespace {
+
+constexpr char kStyle[] = R"(
+body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 14px; color: #1d232a; margin: 24px auto;
+  max-width: 1000px; padding: 0 16px; }
+h1 { font-size: 22px; margin: 0 0 16px; }
+h2 { font-size: 18px; margin: 32px 0 8px; padding-top: 12px; border-top: 2px solid #c9d2db; }
+h3 { font-size: 15px; margin: 20px 0 6px; }
+table { border-collapse: collapse; margin: 4px 0 8px; }
+th, td { padding: 3px 10px; border-bottom: 1px solid #dde3e8; text-align: left; }
+table.setups td { white-space: nowrap; }
+td.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+thead th { background: #eef2f5; border-bottom: 1px solid #b8c3cc; }
+table.summary th { font-weight: normal; color: #4a5561; }
+.verdict { display: inline-block; padding: 6px 12px; border-radius: 4px; font-weight: bold; margin: 4px 0 8px; }
+.verdict.within { background: #e1f3e4; color: #1c6b2a; border: 1px solid #8cc998; }
+.verdict.outside { background: #fbe3e1; color: #9b1c12; border: 1px solid #e59a92; }
+.verdict.unchecked { background: #eef2f5; color: #4a5561; border: 1px solid #c9d2db; }
+tr.flagged td { background: #fff3d6; }
+.note { color: #4a5561; }
+ul.warnings { padding-left: 20px; }
+ul.warnings li { margin: 2px 0; }
+.line { font-family: "DejaVu Sans Mono", monospace; color: #9b1c12; margin-right: 6px; }
+figure { margin: 8px 0; }
+figcaption { color: #4a5561; font-size: 12px; }
+svg.profile { width: 100%; max-width: 760px; height: auto; background: #fff; }
+svg .grid { stroke: #e3e8ec; stroke-width: 1; }
+svg .frame { fill: none; stroke: #8996a3; stroke-width: 1; }
+svg .tick, svg .legend text { font-size: 11px; fill: #4a5561; }
+svg .axis { font-size: 12px; fill: #4a5561; }
+svg .line { fill: none; stroke: #2f6db5; stroke-width: 2; }
+svg .end { fill: #1d3f6e; }
+svg .change { fill: #e08a1e; }
+svg .intermediate { fill: #fff; stroke: #2f6db5; stroke-width: 2; }
+svg .point { fill: #2f6db5; }
+svg .label { font-size: 11px; fill: #1d232a; font-weight: bold; }
+svg .known { stroke: #c0392b; stroke-width: 1.5; stroke-dasharray: 6 4; }
+svg .known-label { font-size: 11px; fill: #c0392b; }
+)";
+
+// A cell of metres, a dash where there are none: a piece for
+// HtmlOutput::Append, made of html_output.h's pieces.
+using Levelview::PieceMost;
+using Levelview::PutPiece;
+struct MetresCell {
+  const std::optional<double>& metres;
+};
+std::size_t PieceMost(const MetresCell& /*cell*/) {
+  return PieceMost("<td class=\"n\">") + PieceMost(Metres{0}) + PieceMost("</td>");
+}
+char* PutPiece(char* at, const MetresCell& cell) {
+  at = PutPiece(at, "<td class=\"n\">");
+  at = cell.metres ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
+  return PutPiece(at, "</td>");
+}
+
+void Verdict(HtmlOutput& html, const RunChecks& checks) {
+  if (!checks.withinTolerance) {
+    const char* why = !checks.closingHeight ? "not checked: the run could not be reduced to its end"
+                      : !checks.knownHeight ? "not checked: no known height for the closing point"
+                                            : "not checked: a sight distance is missing";
+    html << "<p class=\"verdict unchecked\">Misclosure " << Markup{why} << "</p>";
+    return;
+  }
+  if (*checks.withinTolerance) {
+    html << "<p class=\"verdict within\">Within tolerance: ";
+  } else {
+    html << "<p class=\"verdict outside\">Outside tolerance: ";
+  }
+  html << "misclosure " << SignedMillimetres{*checks.misclosure} << " mm, allowed ±" << Millimetres{*checks.allowed}
+       << " mm</p>";
+}
+
+void Summary(HtmlOutput& html, const ReducedRun& run) {
+  const RunReduction& reduction = run.reduction;
+  const RunChecks& checks = run.checks;
+  html << "<table class=\"summary\">";
+  html << "<tr><th>Procedure</th><td>" << Markup{ProcedureName(reduction.procedure)};
+  if (reduction.procedure == Procedure::kSingle) html << " (BS, FS labels)";
+  if (reduction.procedure == Procedure::kPaired) html << " (BS1, BS2, FS1, FS2 labels)";
+  if (reduction.flagDisagrees) {
+    html << " <span class=\"note\">— the file's paired flag is " << Markup{run.input.pairedFlag ? "on" : "off"}
+         << "; the labels decide</span>";
+  }
+  html << "</td></tr>";
+  const std::string_view start = run.input.startName.empty() && !reduction.setups.empty()
+                                     ? reduction.setups.front().backName
+                                     : run.input.startName;
+  html << "<tr><th>Start</th><td>" << Escaped{start};
+  if (reduction.startHeightAssumed) {
+    html << ": no height given, reduced from " << Metres{0} << " m</td></tr>";
+  } else {
+    html << " at " << Metres{reduction.startHeight} << " m</td></tr>";
+  }
+  html << "<tr><th>Set-ups</th><td>" << checks.setups;
+  if (checks.reducedSetups != checks.setups) html << " (" << checks.reducedSetups << " reduced)";
+  html << "</td></tr>";
+  html << "<tr><th>Sum of back readings</th><td>" << Metres{checks.sumBack} << " m</td></tr>";
+  html << "<tr><th>Sum of fore readings</th><td>" << Metres{checks.sumFore} << " m</td></tr>";
+  html << "<tr><th>Back − fore</th><td>" << Metres{checks.riseMinusFall} << " m</td></tr>";
+  if (checks.heightChange) {
+    const bool agrees = std::fabs(*checks.heightChange - checks.riseMinusFall) < 0.00005;
+    html << "<tr><th>Last − first height</th><td>" << Metres{*checks.heightChange}
+         << " m <span class=\"note\">(arithmetic check " << Markup{agrees ? "agrees" : "DIFFERS"}
+         << ")</span></td></tr>";
+  }
+  html << "<tr><th>Run length</th><td>";
+  if (checks.distance) {
+    html << Metres{*checks.distance} << " m</td></tr>";
+  } else {
+    html << "unknown</td></tr>";
+  }
+  if (checks.accumulatedImbalance) {
+    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Metres{*checks.accumulatedImbalance}
+         << " m (back − fore)";
+    if (run.settings.maxImbalance) {
+      html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Metres{*run.settings.maxImbalance} << " m";
+    }
+    html << "</td></tr>";
+  }
+  if (checks.closingHeight) {
+    html << "<tr><th>Closing point</th><td>" << Escaped{checks.closingPoint} << " at " << Metres{*checks.closingHeight}
+         << " m</td></tr>";
+  }
+  if (checks.knownHeight) {
+    html << "<tr><th>Known height</th><td>" << Metres{*checks.knownHeight} << " m <span class=\"note\">("
+         << Escaped{checks.knownFrom} << ")</span></td></tr>";
+    html << "<tr><th>Misclosure</th><td>" << SignedMillimetres{*checks.misclosure}
+         << " mm (computed − known)</td></tr>";
+  }
+  if (checks.allowed) {
+    html << "<tr><th>Allowed misclosure</th><td>±" << Millimetres{*checks.allowed} << " mm <span class=\"note\">("
+         << Decimal{run.settings.toleranceMm, 1} << " mm × √" << Decimal{*checks.distance / 1000.0, 4}
+         << " km)</span></td></tr>";
+  }
+  html << "</table>";
+}
+
+void Heights(HtmlOutput& html, const ReducedRun& run) {
+  html << "<table class=\"heights\"><thead><tr><th>Line</th><th>Point</th><th>Label</th><th>Reading (m)</th>"
+          "<th>Distance (m)</th><th>Height (m)</th><th>Set-up</th></tr></thead><tbody>";
+  if (!run.input.startName.empty()) {
+    html << "<tr><td class=\"n\">" << run.input.startLine << "</td><td>" << Escaped{run.input.startName}
+         << "</td><td>start</td><td class=\"n\"></td><td class=\"n\"></td><td class=\"n\">"
+         << Metres{run.reduction.startHeight} << "</td><td class=\"n\"></td></tr>";
+  }
+  for (std::size_t i = 0; i < run.input.sights.size(); ++i) {
+    const SightInput& sight = run.input.sights[i];
+    const SightResult& result = run.reduction.sights[i];
+    html.Append("<tr><td class=\"n\">", sight.line, "</td><td>", Escaped{sight.name}, "</td><td>", Escaped{sight.label},
+                "</td>", MetresCell{sight.reading}, MetresCell{sight.distance}, MetresCell{result.height},
+                "<td class=\"n\">");
+    if (result.setup) html << (*result.setup + 1);
+    html << "</td></tr>";
+  }
+  html << "</tbody></table>";
+}
+
+void Setups(HtmlOutput& html, const ReducedRun& run) {
+  html << "<table class=\"setups\"><thead><tr><th>Set-up</th><th>Lines</th><th>Back → fore</th>"
+          "<th>Mean back (m)</th><th>Mean fore (m)</th><th>Collimation (m)</th><th>Back dist. (m)</th>"
+          "<th>Fore dist. (m)</th><th>Imbalance (m)</th><th>Accumulated (m)</th><th>Pair spread (mm)</th></tr>"
+          "</thead><tbody>";
+  const SetupCheck unchecked;
+  for (std::size_t s = 0; s < run.reduction.setups.size(); ++s) {
+    const SetupResult& setup = run.reduction.setups[s];
+    const SetupCheck& check = s < run.checks.setupChecks.size() ? run.checks.setupChecks[s] : unchecked;
+    if (check.imbalanceExceeded) {
+      html << "<tr class=\"flagged\">";
+    } else {
+      html << "<tr>";
+    }
+    html.Append("<td class=\"n\">", s + 1, "</td><td class=\"n\">", setup.firstLine, "–", setup.lastLine, "</td><td>",
+                Escaped{setup.backName}, " → ", Escaped{setup.foreName}, "</td>", MetresCell{setup.meanBack},
+                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, MetresCell{setup.backDistance},
+                MetresCell{setup.foreDistance}, MetresCell{check.imbalance}, MetresCell{check.accumulatedImbalance},
+                "<td class=\"n\">");
+    if (setup.pairSpreadMm) html << SignedMillimetres{*setup.pairSpreadMm / 1000.0};
+    html << "</td></tr>";
+  }
+  html << "</tbody></table>";
+}
+
+void Warnings(HtmlOutput& html, const ReducedRun& run) {
+  std::vector<const ReductionWarning*> warnings;
+  warnings.reserve(run.reduction.warnings.size() + run.otherWarnings.size());
+  for (const ReductionWarning& warning : run.reduction.warnings) warnings.push_back(&warning);
+  for (const ReductionWarning& warning : run.otherWarnings) warnings.push_back(&warning);
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const ReductionWarning* a, const ReductionWarning* b) { return a->line < b->line; });
+  if (warnings.empty()) {
+    html << "<p class=\"note\">None.</p>";
+    return;
+  }
+  html << "<ul class=\"warnings\">";
+  for (const ReductionWarning* warning : warnings) {
+    html << "<li><span class=\"line\">line " << warning->line << "</span>" << Escaped{warning->text} << "</li>";
+  }
+  html << "</ul>";
+}
+
+}  // namespace
+
+void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title) {
+  html << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>"
+       << Escaped{title} << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n<h1>" << Escaped{title}
+       << "</h1>\n";
+}
+
+void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number) {
+  html << "<section class=\"run\">\n<h2>" << Escaped{run.file} << " · Run " << number;
+  if (!run.name.empty()) html << ": " << Escaped{run.name};
+  html << "</h2>\n";
+  Verdict(html, run.checks);
+  html << "\n";
+  Summary(html, run);
+  html << "\n<figure>";
+  std::optional<KnownClosing> known;
+  if (run.checks.knownHeight) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
+  WriteProfileSvg(html, ProfilePoints(run.input, run.reduction), known);
+  html << "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n";
+  Heights(html, run);
+  html << "\n<h3>Set-ups</h3>\n";
+  Setups(html, run);
+  html << "\n<h3>Warnings</h3>\n";
+  Warnings(html, run);
+  html << "\n</section>\n";
+}
+
+void WriteHtmlReportEnd(HtmlOutput& html) { html << "</body>\n</html>\n"; }
+
+}  // namespace Levelview

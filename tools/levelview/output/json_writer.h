@@ -1,0 +1,46 @@
+#ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_JSON_WRITER_H
+#define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_JSON_WRITER_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "levelling/reduced_run.h"
+#include "tools/levelview/import/level_data.h"
+#include "tools/levelview/import/record_receiver.h"
+#include "tools/levelview/output/output_buffer.h"
+#include "tools/levelview/output/value_text.h"
+
+namespace Levelview {
+
+// JSON Lines: per file a "file" object, per run a "run" object, its points
+// and sights, a "summary" of the run (with its levelling when a heights
+// stage reduced it); "warning" objects where found; a "file_summary" at the
+// end; an "error" object for a file that failed.
+class JsonLinesWriter final : public RecordReceiver {
+ public:
+  explicit JsonLinesWriter(OutputBuffer& out) : out_(out) {}
+
+  void FileBegins(const FileHeading& file) override;
+  void RunBegins(const RunHeading& run) override;
+  void PointCommitted(const PointRecord& point) override;
+  void RunEnds(const RunSummary& run) override;
+  void Warning(const WarningRecord& warning) override;
+  void FileEnds(const FileSummary& file) override;
+  void FileFailed(const std::string& path, const std::string& message) override;
+
+ private:
+  void PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point, const std::optional<std::int32_t>& line);
+  void Begin(std::string_view type);
+  void AppendLevelling(const ReducedRun& run);
+  OutputBuffer& out_;
+  std::string fileField_;  // ,"file":"..." of the current file
+  ValueText scratch_;      // the text of a value whose record came without one
+  KeptIntegerText runText_;
+  KeptIntegerText blockText_;
+};
+
+}  // namespace Levelview
+
+#endif

@@ -1,0 +1,178 @@
+#include "tools/levelview/stages/heights_stage.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "tools/levelview/terminal/error_stream.h"
+
+namespace Levelview {
+namespace {
+
+constexpr std::size_t kStart = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kNoSight = kStart - 1;
+
+}  // namespace
+
+HeightStage::HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings,
+                         ErrorStream* warnings)
+    : next_(next), known_(known), settings_(settings), printer_(warnings) {}
+
+void HeightStage::FileBegins(const FileHeading& file) {
+  path_ = file.path;
+  holding_ = false;
+  fileWarnings_ = 0;
+  next_.FileBegins(file);
+}
+
+void HeightStage::RunBegins(const RunHeading& run) {
+  holding_ = run.number != 0;
+  pairedFlag_ = run.pairedA.value_or(false);
+  runName_ = run.name.value_or(std::string());
+  pointCount_ = 0;
+  warnings_.clear();
+  held_.clear();
+  next_.RunBegins(run);
+}
+
+void HeightStage::PointCommitted(const PointRecord& point) {
+  if (!holding_) {
+    next_.PointCommitted(point);
+    return;
+  }
+  if (pointCount_ == kMostHeldPoints) {
+    GiveUp(point.line);
+    next_.PointCommitted(point);
+    return;
+  }
+  if (pointCount_ == points_.size()) points_.emplace_back();
+  points_[pointCount_] = point;
+  held_.emplace_back(true, pointCount_++);
+}
+
+void HeightStage::Warning(const WarningRecord& warning) {
+  if (!holding_) {
+    next_.Warning(warning);
+    return;
+  }
+  warnings_.push_back(warning);
+  held_.emplace_back(false, warnings_.size() - 1);
+}
+
+void HeightStage::GiveUp(std::int32_t line) {
+  holding_ = false;
+  for (const Held& held : held_) {
+    if (held.point) {
+      next_.PointCommitted(points_[held.index]);
+    } else {
+      next_.Warning(warnings_[held.index]);
+    }
+  }
+  SendWarning({line, "the run has more than " + std::to_string(kMostHeldPoints) +
+                         " points, more than levelview holds back for the reduction: its points have no heights"});
+  points_.clear();
+  points_.shrink_to_fit();
+  pointCount_ = 0;
+  warnings_.clear();
+  held_.clear();
+}
+
+void HeightStage::Reduce() {
+  // The input keeps the room of its sights from run to run.
+  RunInput& input = report_.input;
+  input.startLine = 0;
+  input.startName = {};
+  input.startHeight.reset();
+  input.pairedFlag = pairedFlag_;
+  input.sights.resize(0);
+  sightOf_.assign(pointCount_, kNoSight);
+  bool startSeen = false;
+  for (std::size_t p = 0; p < pointCount_; ++p) {
+    const PointRecord& point = points_[p];
+    if (point.IsSight()) {
+      sightOf_[p] = input.sights.size();
+      SightInput& sight = input.sights.emplace_back();
+      sight.line = point.line;
+      sight.name = point.name;
+      sight.label = point.label;
+      sight.reading = point.valueA;
+      sight.distance = point.valueB;
+    } else if (!startSeen) {
+      // A run has one starting point, committed only when its height is
+      // not zero.
+      startSeen = true;
+      sightOf_[p] = kStart;
+      input.startLine = point.line;
+      input.startName = point.name;
+      if (point.value && std::isfinite(*point.value)) input.startHeight = point.value;
+    }
+  }
+  report_.file = path_;
+  report_.name = runName_;
+  report_.settings = settings_;
+  report_.reduction = ReduceRun(input);
+  report_.checks = CheckRun(input, report_.reduction, known_, settings_);
+  report_.otherWarnings.clear();
+  for (const WarningRecord& warning : warnings_) report_.otherWarnings.push_back({warning.line, warning.message});
+}
+
+void HeightStage::SendWarning(const ReductionWarning& warning) {
+  ++fileWarnings_;
+  ++warningsSent_;
+  if (printer_ != nullptr && fileWarnings_ <= WarningPrinter::kShownPerFile) {
+    printer_->WriteLine(path_ + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
+  }
+  WarningRecord record;
+  record.line = warning.line;
+  record.message = warning.text;
+  next_.Warning(record);
+}
+
+void HeightStage::RunEnds(const RunSummary& run) {
+  if (!holding_) {
+    next_.RunEnds(run);
+    return;
+  }
+  holding_ = false;
+  Reduce();
+  // The held records in their order, each reduction warning after the
+  // point of its line.
+  const std::vector<ReductionWarning>& found = report_.reduction.warnings;
+  std::size_t nextFound = 0;
+  for (const Held& held : held_) {
+    if (!held.point) {
+      next_.Warning(warnings_[held.index]);
+      continue;
+    }
+    PointRecord& point = points_[held.index];
+    const std::size_t sight = sightOf_[held.index];
+    if (sight == kStart) {
+      point.height = report_.reduction.startHeight;
+    } else if (sight != kNoSight) {
+      point.height = report_.reduction.sights[sight].height;
+    }
+    next_.PointCommitted(point);
+    while (nextFound < found.size() && found[nextFound].line <= point.line) SendWarning(found[nextFound++]);
+  }
+  while (nextFound < found.size()) SendWarning(found[nextFound++]);
+  RunSummary summary = run;
+  summary.levelling = &report_;
+  next_.RunEnds(summary);
+}
+
+void HeightStage::FileEnds(const FileSummary& file) {
+  if (printer_ != nullptr && fileWarnings_ > WarningPrinter::kShownPerFile) {
+    printer_->WriteLine(path_ + ": warning: " + std::to_string(fileWarnings_ - WarningPrinter::kShownPerFile) +
+                        " more warnings of the reduction not shown");
+  }
+  FileSummary summary = file;
+  summary.warnings += fileWarnings_;
+  next_.FileEnds(summary);
+}
+
+void HeightStage::FileFailed(const std::string& path, const std::string& message) {
+  holding_ = false;
+  next_.FileFailed(path, message);
+}
+
+}  // namespace Levelview
