@@ -335,7 +335,8 @@ class WarningTests(TempDirTest):
          ['distance "1.2.3" (columns 19 to 28) is not a plain decimal number; read as 1.2']),
         (sight(b"P6", b"nan", b"inf", b"IS"),
          ['reading "nan" (columns 9 to 18) is not a plain decimal number; read as NaN',
-          'distance "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity']),
+          'distance "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity',
+          "intermediate sight on P6 has no reading: no height"]),
         (sight(b"P7", b"1.5", b"", b"IS"), ["distance (columns 19 to 28) is empty; read as 0"]),
         # The reduction's warning follows the import's.
         (sight(b"P8", b"1,25", b"1e-3", b"CHK"),

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelview/measure_text.h"
 #include "tools/levelview/run_checks.h"
 
 namespace Levelview {
@@ -413,6 +414,31 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
     }
     EXPECT_EQ(checks.withinTolerance, c.within) << c.name;
   }
+}
+
+// Equal quantities print equally: the sums of the readings and the change of
+// height are made exactly, so their difference and the change are the same
+// number. A paired set-up BFFB from A 71.4025:
+//   backs 0.7098, 0.7099: mean 0.70985; fores 2.9845, 2.9845: mean 2.9845
+//   back - fore = 0.70985 - 2.9845 = -2.27465
+//   B = 71.4025 + 0.70985 - 2.9845 = 69.12785; change 69.12785 - 71.4025 = -2.27465
+// Added up in doubles, the first printed -2.2747 and the second -2.2746.
+TEST(RunChecks, SumsAndChangeOfHeightAreExactlyEqual) {
+  const RunInput run{1,
+                     "A",
+                     71.4025,
+                     true,
+                     {{3, "A", "BS1", 0.7098, 20.0},
+                      {4, "B", "FS1", 2.9845, 20.0},
+                      {5, "B", "FS2", 2.9845, 20.0},
+                      {6, "A", "BS2", 0.7099, 20.0}}};
+  const RunReduction reduction = ReduceRun(run);
+  const RunChecks checks = CheckRun(run, reduction, {}, {});
+  ASSERT_TRUE(checks.heightChange);
+  EXPECT_EQ(checks.riseMinusFall, *checks.heightChange);
+  EXPECT_EQ(MetresText(checks.riseMinusFall), MetresText(*checks.heightChange));
+  EXPECT_NEAR(checks.riseMinusFall, -2.27465, 1e-12);
+  EXPECT_NEAR(*checks.closingHeight, 69.12785, 1e-12);
 }
 
 TEST(RunChecks, ImbalancesAccumulateAndExceedTheLimit) {

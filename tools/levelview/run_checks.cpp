@@ -9,7 +9,9 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
   RunChecks checks;
   checks.setups = reduction.setups.size();
   bool distancesKnown = true;
-  double distance = 0;
+  Nanometres distance = 0;
+  Nanometres sumBack = 0;
+  Nanometres sumFore = 0;
   double accumulated = 0;
   bool anyImbalance = false;
   checks.setupChecks.reserve(reduction.setups.size());
@@ -17,11 +19,11 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
     SetupCheck check;
     if (setup.reduced) {
       ++checks.reducedSetups;
-      checks.sumBack += *setup.meanBack;
-      checks.sumFore += *setup.meanFore;
+      sumBack += *setup.exactMeanBack;
+      sumFore += *setup.exactMeanFore;
     }
-    if (setup.backDistance && setup.foreDistance) {
-      distance += *setup.backDistance + *setup.foreDistance;
+    if (setup.exactBackDistance && setup.exactForeDistance) {
+      distance += *setup.exactBackDistance + *setup.exactForeDistance;
     } else {
       distancesKnown = false;
     }
@@ -37,28 +39,33 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
     }
     checks.setupChecks.push_back(check);
   }
-  checks.riseMinusFall = checks.sumBack - checks.sumFore;
+  checks.sumBack = ToMetres(sumBack);
+  checks.sumFore = ToMetres(sumFore);
+  checks.riseMinusFall = ToMetres(sumBack - sumFore);
   if (anyImbalance) checks.accumulatedImbalance = accumulated;
   if (!reduction.complete) return checks;
 
   const SetupResult& last = reduction.setups.back();
   checks.closingPoint = std::string(last.foreName);
   checks.closingHeight = last.foreHeight;
-  checks.heightChange = *last.foreHeight - reduction.startHeight;
-  if (distancesKnown) checks.distance = distance;
+  checks.heightChange = ToMetres(*last.exactForeHeight - reduction.exactStartHeight);
+  if (distancesKnown) checks.distance = ToMetres(distance);
 
+  std::optional<Nanometres> exactKnown;
   const auto entry = known.find(last.foreName);
   if (entry != known.end()) {
     checks.knownHeight = entry->second.height;
     checks.knownSource = KnownSource::kKnownHeights;
     checks.knownFrom = entry->second.source;
+    exactKnown = ToNanometres(entry->second.height);
   } else if (last.foreName == (run.startName.empty() ? reduction.setups.front().backName : run.startName)) {
     checks.knownHeight = reduction.startHeight;
     checks.knownSource = KnownSource::kLoop;
     checks.knownFrom = "run start";
+    exactKnown = reduction.exactStartHeight;
   }
-  if (!checks.knownHeight) return checks;
-  checks.misclosure = *checks.closingHeight - *checks.knownHeight;
+  if (!exactKnown) return checks;
+  checks.misclosure = ToMetres(*last.exactForeHeight - *exactKnown);
   if (!checks.distance) return checks;
   checks.allowed = settings.toleranceMm * std::sqrt(*checks.distance / 1000.0) / 1000.0;
   checks.withinTolerance = std::fabs(*checks.misclosure) <= *checks.allowed;

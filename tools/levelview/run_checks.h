@@ -36,7 +36,8 @@ struct RunChecks {
   std::size_t setups = 0;
   std::size_t reducedSetups = 0;
   // Sums over the reduced set-ups of the mean back and mean fore readings,
-  // and their difference, which must equal closingHeight - startHeight.
+  // and their difference, which must equal closingHeight - startHeight;
+  // made exactly in whole nanometres (reduction.h), like the heights.
   double sumBack = 0;
   double sumFore = 0;
   double riseMinusFall = 0;            // sumBack - sumFore
