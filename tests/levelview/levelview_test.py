@@ -547,8 +547,8 @@ class LevellingTests(TempDirTest):
                                        ("known_height", known), ("misclosure", misclosure),
                                        ("accumulated_imbalance", sum(imbalances))):
                         self.assertAlmostEqual(summary[key], value, delta=TENTH_MM, msg=key)
-                    # Given to a hundredth of a millimetre.
-                    self.assertAlmostEqual(summary["allowed"], allowed, delta=0.000005)
+                    # Given to a tenth of a millimetre, as the misclosure.
+                    self.assertAlmostEqual(summary["allowed"], allowed, delta=TENTH_MM)
                     self.assertEqual(summary["closing_point"], closing_point)
                     self.assertEqual(summary["within_tolerance"], within)
                     self.assertEqual(len(summary["setup_imbalances"]), len(imbalances))
@@ -569,7 +569,7 @@ class LevellingTests(TempDirTest):
         # plain-run: 164.80 m; allowed 3 x sqrt(0.1648) = 1.2179 mm, so its 2.1 mm now fail.
         summary = self.json_runs(["--known", "BM02=102.7843", "--tolerance", "3", "examples/plain-run.sdr"])[0]["summary"]
         self.assertEqual((summary["known_from"], summary["within_tolerance"]), ("--known", False))
-        self.assertAlmostEqual(summary["allowed"], 0.0012179, delta=0.000005)
+        self.assertAlmostEqual(summary["allowed"], 0.0012179, delta=TENTH_MM)
         # The computed height as the known one closes exactly; spaces around name and height are ignored.
         summary = self.json_runs(["--known", " BM02 = 102.7864", "examples/plain-run.sdr"])[0]["summary"]
         self.assertEqual((summary["misclosure"], summary["within_tolerance"]), (0, True))

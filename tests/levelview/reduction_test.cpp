@@ -356,8 +356,8 @@ struct CheckCase {
 
 TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
   const std::vector<CheckCase> cases = {
-      // A loop: 20.0010 - 20.0000 = +1.0 mm; allowed 12 x 0.38730 = 4.6476 mm.
-      {"loop", "A", {}, {12.0, std::nullopt}, KnownSource::kLoop, 0.0010, 0.0046476, true},
+      // A loop: 20.0010 - 20.0000 = +1.0 mm; allowed 12 x 0.38730 = 4.6476 mm, 4.6 to a tenth.
+      {"loop", "A", {}, {12.0, std::nullopt}, KnownSource::kLoop, 0.0010, 0.0046, true},
       // A known height takes precedence over the loop: 20.0010 - 20.0030 = -2.0 mm.
       {"loop with known start",
        "A",
@@ -365,20 +365,29 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
        {},
        KnownSource::kKnownHeights,
        -0.0020,
-       0.0046476,
+       0.0046,
        true},
       // Known C 19.9900: 20.0010 - 19.9900 = +11.0 mm > 4.6476 mm.
-      {"known, outside", "C", {{"C", {19.9900, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0110, 0.0046476, false},
+      {"known, outside", "C", {{"C", {19.9900, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0110, 0.0046, false},
       // Known C 20.0000: +1.0 mm, within 4.6476 mm ...
-      {"known, within", "C", {{"C", {20.0000, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0010, 0.0046476, true},
-      // ... but not within 2 mm per root km: 2 x 0.38730 = 0.7746 mm.
+      {"known, within", "C", {{"C", {20.0000, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0010, 0.0046, true},
+      // ... but not within 2 mm per root km: 2 x 0.38730 = 0.7746 mm, 0.8 to a tenth.
       {"known, tight tolerance",
        "C",
        {{"C", {20.0000, "--known"}}},
        {2.0, std::nullopt},
        KnownSource::kKnownHeights,
        0.0010,
-       0.0007746,
+       0.0008,
+       false},
+      // A misclosure below zero is outside just as one above: 20.0010 - 20.0100 = -9.0 mm.
+      {"known, outside below",
+       "C",
+       {{"C", {20.0100, "--known"}}},
+       {},
+       KnownSource::kKnownHeights,
+       -0.0090,
+       0.0046,
        false},
       {"nothing known",
        "C",
@@ -439,6 +448,43 @@ TEST(RunChecks, SumsAndChangeOfHeightAreExactlyEqual) {
   EXPECT_EQ(MetresText(checks.riseMinusFall), MetresText(*checks.heightChange));
   EXPECT_NEAR(checks.riseMinusFall, -2.27465, 1e-12);
   EXPECT_NEAR(*checks.closingHeight, 69.12785, 1e-12);
+}
+
+// The verdict compares the misclosure and the allowed size as they are
+// printed, to a tenth of a millimetre.
+TEST(RunChecks, VerdictAgreesWithThePrintedFigures) {
+  struct Case {
+    std::string name;
+    double known;  // of B
+    double toleranceMm;
+    double misclosure;  // metres, to a tenth of a millimetre
+    double allowed;
+    bool within;
+  };
+  // One set-up from A 15.0891: B = 15.0891 + 2.3651 - 0.7067 = 16.7475, over
+  // 125 + 125 m = 0.25 km (sqrt 0.5). Added up in doubles, B less its known
+  // height 16.7415 came to 6.0 mm and 2e-16 m more.
+  const std::vector<Case> cases = {
+      // +6.0 mm against 12 x 0.5 = 6.0 mm: within.
+      {"equal", 16.7415, 12.0, 0.0060, 0.0060, true},
+      // -6.0 mm against 6.0 mm: within.
+      {"equal, below", 16.7535, 12.0, -0.0060, 0.0060, true},
+      // +6.0 mm against 11.94 x 0.5 = 5.97 mm, printed 6.0: within, as printed.
+      {"allowed rounds up to it", 16.7415, 11.94, 0.0060, 0.0060, true},
+      // +6.1 mm against 6.0 mm: outside.
+      {"a tenth more", 16.7414, 12.0, 0.0061, 0.0060, false},
+      // -6.1 mm against 6.0 mm: outside.
+      {"a tenth more, below", 16.7536, 12.0, -0.0061, 0.0060, false},
+  };
+  const RunInput run{1, "A", 15.0891, false, {{3, "A", "BS", 2.3651, 125.0}, {4, "B", "FS", 0.7067, 125.0}}};
+  const RunReduction reduction = ReduceRun(run);
+  for (const Case& c : cases) {
+    const RunChecks checks = CheckRun(run, reduction, {{"B", {c.known, "--known"}}}, {c.toleranceMm, std::nullopt});
+    ASSERT_TRUE(checks.misclosure && checks.allowed) << c.name;
+    EXPECT_EQ(MillimetresText(*checks.misclosure), MillimetresText(c.misclosure)) << c.name;
+    EXPECT_EQ(MillimetresText(*checks.allowed), MillimetresText(c.allowed)) << c.name;
+    EXPECT_EQ(checks.withinTolerance, c.within) << c.name;
+  }
 }
 
 TEST(RunChecks, ImbalancesAccumulateAndExceedTheLimit) {

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "tools/levelview/html_report.h"
-#include "tools/levelview/measure_text.h"
 #include "tools/levelview/number_text.h"
 #include "tools/levelview/output_formats.h"
 
@@ -365,13 +364,7 @@ void JsonLinesWriter::AppendLevelling(const ReportRun& run) {
   field("known_from");
   AppendText(out_, checks.knownFrom, checks.knownHeight.has_value());
   metres("misclosure", checks.misclosure);
-  field("allowed");
-  // A hundredth of a millimetre: the allowed size is a square root.
-  if (checks.allowed) {
-    out_.Append(DecimalText(*checks.allowed, 5));
-  } else {
-    out_.Append("null");
-  }
+  metres("allowed", checks.allowed);
   field("within_tolerance");
   AppendBool(out_, checks.withinTolerance);
 }

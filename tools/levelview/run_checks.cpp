@@ -1,8 +1,21 @@
 #include "tools/levelview/run_checks.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 namespace Levelview {
+namespace {
+
+constexpr double kTenthsPerMetre = 1e4;
+
+// `length` in whole tenths of a millimetre, a half rounded away from zero.
+std::int64_t TenthsOfMillimetre(Nanometres length) {
+  constexpr Nanometres kTenth = 100000;
+  return length >= 0 ? (length + kTenth / 2) / kTenth : -((-length + kTenth / 2) / kTenth);
+}
+
+}  // namespace
 
 RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const KnownHeights& known,
                    const CheckSettings& settings) {
@@ -65,10 +78,13 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
     exactKnown = reduction.exactStartHeight;
   }
   if (!exactKnown) return checks;
-  checks.misclosure = ToMetres(*last.exactForeHeight - *exactKnown);
+  const std::int64_t misclosure = TenthsOfMillimetre(*last.exactForeHeight - *exactKnown);
+  checks.misclosure = static_cast<double>(misclosure) / kTenthsPerMetre;
   if (!checks.distance) return checks;
-  checks.allowed = settings.toleranceMm * std::sqrt(*checks.distance / 1000.0) / 1000.0;
-  checks.withinTolerance = std::fabs(*checks.misclosure) <= *checks.allowed;
+  const double allowedMm = settings.toleranceMm * std::sqrt(*checks.distance / 1000.0);
+  const auto allowed = static_cast<std::int64_t>(std::llround(allowedMm * 10.0));
+  checks.allowed = static_cast<double>(allowed) / kTenthsPerMetre;
+  checks.withinTolerance = std::abs(misclosure) <= allowed;
   return checks;
 }
 

@@ -53,9 +53,12 @@ struct RunChecks {
   std::optional<double> closingHeight;
   std::optional<double> knownHeight;
   KnownSource knownSource = KnownSource::kNone;
-  std::string knownFrom;             // KnownHeight::source, or "run start" for a loop
-  std::optional<double> misclosure;  // closingHeight - knownHeight, metres
-  std::optional<double> allowed;     // metres
+  std::string knownFrom;  // KnownHeight::source, or "run start" for a loop
+  // closingHeight - knownHeight, and the allowed size, in metres, both to a
+  // tenth of a millimetre as every format prints them: the verdict compares
+  // these two figures, so that it agrees with what is printed beside it.
+  std::optional<double> misclosure;
+  std::optional<double> allowed;
   std::optional<bool> withinTolerance;
 };
 
