@@ -326,11 +326,17 @@ class WarningTests(TempDirTest):
         (run_start(b"BM01", b"100.0"), []),
         (b"62NM    1", []),
         (sight(b"BM01", b"1.0", b"10", b"BS"), []),
+        # A reading that is not a plain decimal number is a missing one: the
+        # reduction's warning follows the import's.
         (sight(b"P1", b"abc", b"10", b"IS"),
-         ['reading "abc" (columns 9 to 18) is not a plain decimal number; read as 0']),
-        (sight(b"P2", b"1.5m", b"10", b"IS"), ['reading "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5']),
-        (sight(b"P3", b"1 5", b"10", b"IS"), ['reading "1 5" (columns 9 to 18) is not a plain decimal number; read as 1']),
-        (sight(b"P4", b"0x10", b"10", b"IS"), ['reading "0x10" (columns 9 to 18) is not a plain decimal number; read as 16']),
+         ['reading "abc" (columns 9 to 18) is not a plain decimal number; read as 0',
+          "intermediate sight on P1 has no reading: no height"]),
+        (sight(b"P2", b"1.5m", b"10", b"IS"), ['reading "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5',
+                                              "intermediate sight on P2 has no reading: no height"]),
+        (sight(b"P3", b"1 5", b"10", b"IS"), ['reading "1 5" (columns 9 to 18) is not a plain decimal number; read as 1',
+                                             "intermediate sight on P3 has no reading: no height"]),
+        (sight(b"P4", b"0x10", b"10", b"IS"), ['reading "0x10" (columns 9 to 18) is not a plain decimal number; read as 16',
+                                              "intermediate sight on P4 has no reading: no height"]),
         (sight(b"P5", b"1.5", b"1.2.3", b"IS"),
          ['distance "1.2.3" (columns 19 to 28) is not a plain decimal number; read as 1.2']),
         (sight(b"P6", b"nan", b"inf", b"IS"),
@@ -627,6 +633,51 @@ class LevellingTests(TempDirTest):
         self.assertEqual((summary["start_height_assumed"], summary["start_height"], summary["closing_height"]),
                          (True, 0, 0.75))
         self.assertIn("Start: no start height given, reduced from 0.0000 m", run_levelview([path]).stdout.decode())
+
+    def test_a_blank_or_unreadable_value_is_a_missing_one(self):
+        # plain-run.sdr with one field of a sight line (counted from 1) blanked or spoilt. The plug-in reads
+        # each as 0; the reduction takes it as missing. {name, line, field, new text, warnings (line, part of
+        # the message), heights of the sights (None: none), the closing height, misclosure and verdict}
+        p = [102.3450, 102.6873, 102.6873, 102.3349, 102.3623, 103.3578, 103.3578, 102.7864]
+        cases = [
+            # TP02's fore reading: set-up 2 is not reduced and the chain is broken, so BM02 has no height and
+            # the misclosure is not checked (read as 0, it gave BM02 104.6885 - 1.9021 + 0.9915, +991.5 mm).
+            ("blank fore reading", 13, "reading", b"", [(13, "reading (columns 9 to 18) is empty"),
+                                                       (13, "fore sight on TP02 has no reading; the set-up is not "
+                                                            "reduced")],
+             p[:2] + [None] * 6, (None, None, None)),
+            ("unreadable back reading", 7, "reading", b"1.4235m",
+             [(7, 'reading "1.4235m" (columns 9 to 18) is not a plain decimal number; read as 1.4235'),
+              (7, "back sight on BM01 has no reading; the set-up is not reduced")], [None] * 8, (None, None, None)),
+            # An intermediate without its reading has no height; the rest stands.
+            ("blank intermediate reading", 11, "reading", b"",
+             [(11, "reading (columns 9 to 18) is empty"), (11, "intermediate sight on P101 has no reading")],
+             p[:3] + [None] + p[4:], (102.7864, 0.0021, True)),
+            # Heights need no distances; the run's length and so the allowed misclosure are unknown.
+            ("blank distance", 16, "distance", b"", [(16, "distance (columns 19 to 28) is empty"),
+                                                    (16, "fore sight on BM02 has no distance")], p,
+             (102.7864, 0.0021, None)),
+        ]
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            lines = f.read().split(b"\n")
+        for name, line, field, text, warnings, heights, summary in cases:
+            with self.subTest(name=name):
+                spoilt = list(lines)
+                start = 8 if field == "reading" else 18
+                spoilt[line - 1] = spoilt[line - 1][:start] + text.rjust(10) + spoilt[line - 1][start + 10:]
+                path = os.path.join(self.tmp, "spoilt.sdr")
+                with open(path, "wb") as f:
+                    f.write(b"\n".join(spoilt))
+                run = self.json_runs(CONTROL + [path])[0]
+                got = [(o["line"], o["message"]) for o in map(strict_json, run_levelview(
+                    CONTROL + ["-f", "json", path]).stdout.decode().splitlines()) if o["type"] == "warning"]
+                self.assertEqual(len(got), len(warnings), got)
+                for (got_line, message), (want_line, part) in zip(got, warnings):
+                    self.assertEqual(got_line, want_line, message)
+                    self.assertIn(part, message)
+                self.assertEqual([s["height"] for s in run["sights"]], heights)
+                self.assertEqual(tuple(run["summary"][key] for key in ("closing_height", "misclosure",
+                                                                       "within_tolerance")), summary)
 
     def test_the_reductions_warnings_count_for_strict(self):
         # Plain values and known labels, but a fore sight with no back sight before it.

@@ -95,8 +95,10 @@ void HeightStage::Reduce() {
       sight.line = point.line;
       sight.name = point.name;
       sight.label = point.label;
-      sight.reading = point.valueA;
-      sight.distance = point.valueB;
+      // A blank or unreadable field is a missing value, whatever the
+      // plug-in read from it.
+      if (!point.valueAUnreadable) sight.reading = point.valueA;
+      if (!point.valueBUnreadable) sight.distance = point.valueB;
     } else if (!startSeen) {
       // A run has one starting point, committed only when its height is
       // not zero.

@@ -179,6 +179,10 @@ struct PointRecord {
   std::optional<double> value;   // a run's starting point: its height, metres
   std::optional<double> valueA;  // the staff reading, metres
   std::optional<double> valueB;  // the sight distance, metres
+  // The sight's value field A or B is blank or no plain decimal number
+  // (line_checks.h): what the plug-in read from it is no reading or distance.
+  bool valueAUnreadable = false;
+  bool valueBUnreadable = false;
   // The texts of value, valueA and valueB where the sink made them.
   ValueText valueText;
   ValueText valueAText;
