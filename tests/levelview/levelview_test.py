@@ -679,6 +679,38 @@ class LevellingTests(TempDirTest):
                 self.assertEqual(tuple(run["summary"][key] for key in ("closing_height", "misclosure",
                                                                        "within_tolerance")), summary)
 
+    def test_a_run_is_reduced_from_its_starts_known_height(self):
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            plain = f.read()
+        blank_start = os.path.join(self.tmp, "blank-start.sdr")
+        with open(blank_start, "wb") as f:
+            f.write(plain.replace(b"102.3450", b"        "))
+        # {arguments, the start, the closing height, misclosure, within, stderr, a line of the table}
+        cases = [
+            # BM01 82 mm above the file's value: every height 82 mm higher, BM02 102.8684, against 102.8663.
+            (["--known", "BM01=102.4270", "--known", "BM02=102.8663", "examples/plain-run.sdr"], 102.4270, 102.8684,
+             0.0021, True, "examples/plain-run.sdr:5: warning: the run starts at BM01 with a height of 102.3450 m, but "
+                           "its known height is 102.4270 m (--known): the run is reduced from the known height\n",
+             "Start: BM01 at 102.4270 m (known: --known)"),
+            # The start without a value (the plug-in leaves it out): from BM01's known height, as the file.
+            (CONTROL + [blank_start], 102.3450, 102.7864, 0.0021, True, None,
+             "Start: BM01 at 102.3450 m (known: examples/benchmarks.csv line 2)"),
+            # Nothing known of BM01: from 0, BM02 at 0.4414, which is not compared with its known height.
+            (["--known", "BM02=102.7843", blank_start], 0, 0.4414, None, None, None,
+             "Misclosure not checked: the run was reduced from an assumed 0, not from a known height"),
+        ]
+        for args, start, closing, misclosure, within, stderr, table_line in cases:
+            with self.subTest(args=args):
+                result = run_levelview(["--format", "json"] + args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if stderr is not None:
+                    self.assertEqual(result.stderr.decode(), stderr)
+                summary = [o for o in map(strict_json, result.stdout.decode().splitlines())
+                           if o["type"] == "summary"][0]
+                self.assertEqual((summary["start_height"], summary["closing_height"], summary["misclosure"],
+                                  summary["within_tolerance"]), (start, closing, misclosure, within))
+                self.assertIn(table_line, run_levelview(args).stdout.decode())
+
     def test_the_reductions_warnings_count_for_strict(self):
         # Plain values and known labels, but a fore sight with no back sight before it.
         path = sdr_file(self.tmp, "fore.sdr", [HEADER, run_start(b"A", b"10"), b"62NM    1",

@@ -358,13 +358,14 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
   const std::vector<CheckCase> cases = {
       // A loop: 20.0010 - 20.0000 = +1.0 mm; allowed 12 x 0.38730 = 4.6476 mm, 4.6 to a tenth.
       {"loop", "A", {}, {12.0, std::nullopt}, KnownSource::kLoop, 0.0010, 0.0046, true},
-      // A known height takes precedence over the loop: 20.0010 - 20.0030 = -2.0 mm.
+      // A loop from a known start is reduced from it and closes on it:
+      // 20.0030 + 0.0010 - 20.0030 = +1.0 mm.
       {"loop with known start",
        "A",
        {{"A", {20.0030, "--known"}}},
        {},
        KnownSource::kKnownHeights,
-       -0.0020,
+       0.0010,
        0.0046,
        true},
       // Known C 19.9900: 20.0010 - 19.9900 = +11.0 mm > 4.6476 mm.
@@ -399,7 +400,8 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
        std::nullopt},
   };
   for (const CheckCase& c : cases) {
-    const RunInput run = TwoSetupRun(c.end);
+    RunInput run = TwoSetupRun(c.end);
+    const double start = TakeKnownStart(run, c.known).from.empty() ? 0.0 : 0.0030;
     const RunReduction reduction = ReduceRun(run);
     const RunChecks checks = CheckRun(run, reduction, c.known, c.settings);
     EXPECT_EQ(checks.setups, 2u) << c.name;
@@ -411,7 +413,7 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
     ASSERT_TRUE(checks.distance) << c.name;
     EXPECT_NEAR(*checks.distance, 150.0, 1e-9) << c.name;
     EXPECT_EQ(checks.closingPoint, c.end) << c.name;
-    EXPECT_NEAR(*checks.closingHeight, 20.0010, kMetres) << c.name;
+    EXPECT_NEAR(*checks.closingHeight, 20.0010 + start, kMetres) << c.name;
     EXPECT_EQ(checks.knownSource, c.source) << c.name;
     EXPECT_EQ(checks.misclosure.has_value(), c.misclosure.has_value()) << c.name;
     if (c.misclosure) {
@@ -484,6 +486,108 @@ TEST(RunChecks, VerdictAgreesWithThePrintedFigures) {
     EXPECT_EQ(MillimetresText(*checks.misclosure), MillimetresText(c.misclosure)) << c.name;
     EXPECT_EQ(MillimetresText(*checks.allowed), MillimetresText(c.allowed)) << c.name;
     EXPECT_EQ(checks.withinTolerance, c.within) << c.name;
+  }
+}
+
+// A run is reduced from its start's known height when it has one: the
+// two-set-up run above rises 0.0010 m from A to its end.
+TEST(RunChecks, TheRunIsReducedFromItsStartsKnownHeight) {
+  struct Case {
+    std::string name;
+    bool startInFile;                       // the run start names A (else the plug-in left it out)
+    std::optional<double> fileStartHeight;  // of A, in the run start
+    std::string end;
+    KnownHeights known;
+    double reducedFrom;
+    std::string from;                  // TakeKnownStart's source
+    std::string warning;               // a part of its warning; empty: none
+    std::optional<double> misclosure;  // metres
+    bool reducedFromAssumedZero;
+  };
+  const std::vector<Case> cases = {
+      // 20.0001 is a tenth of a millimetre off: the known height, without a word.
+      // 20.0001 + 0.0010 - 20.0011 = 0.
+      {"file agrees",
+       true,
+       20.0,
+       "C",
+       {{"A", {20.0001, "--known"}}, {"C", {20.0011, "--known"}}},
+       20.0001,
+       "",
+       "",
+       0.0,
+       false},
+      // 82 mm off: reduced from 20.0820, with a warning that gives both;
+      // 20.0820 + 0.0010 - 20.0830 = 0.
+      {"file disagrees",
+       true,
+       20.0,
+       "C",
+       {{"A", {20.0820, "--known"}}, {"C", {20.0830, "--known"}}},
+       20.0820,
+       "--known",
+       "the run starts at A with a height of 20.0000 m, but its known height is 20.0820 m (--known): the run is "
+       "reduced from the known height",
+       0.0,
+       false},
+      // No start in the file: the first back sight's point, A, starts the run,
+      // from its known height (from 0, C came out 20.0010 - 0.0010 m below its own).
+      {"no start height, known",
+       false,
+       std::nullopt,
+       "C",
+       {{"A", {20.0, "--known"}}, {"C", {20.0010, "--known"}}},
+       20.0,
+       "--known",
+       "",
+       0.0,
+       false},
+      // Nothing known of the start: from 0, and C's known height is not compared.
+      {"no start height, unknown",
+       false,
+       std::nullopt,
+       "C",
+       {{"C", {20.0010, "--known"}}},
+       0.0,
+       "",
+       "",
+       std::nullopt,
+       true},
+      // A loop closes on the height it was reduced from: 20.0030 + 0.0010 - 20.0030 = +1.0 mm.
+      {"loop from a known start",
+       true,
+       20.0,
+       "A",
+       {{"A", {20.0030, "--known"}}},
+       20.0030,
+       "--known",
+       "known height is 20.0030 m",
+       0.0010,
+       false},
+      // A loop from 0 closes on 0: +1.0 mm.
+      {"loop from 0", false, std::nullopt, "A", {}, 0.0, "", "", 0.0010, false},
+  };
+  for (const Case& c : cases) {
+    RunInput run = TwoSetupRun(c.end);
+    if (!c.startInFile) run.startName = {};
+    run.startHeight = c.fileStartHeight;
+    const KnownStart start = TakeKnownStart(run, c.known);
+    EXPECT_EQ(start.from, c.from) << c.name;
+    EXPECT_EQ(start.warning.has_value(), !c.warning.empty()) << c.name;
+    if (start.warning && !c.warning.empty()) {
+      EXPECT_EQ(start.warning->line, 1) << c.name;
+      EXPECT_NE(start.warning->text.find(c.warning), std::string::npos) << c.name << ": " << start.warning->text;
+    }
+    const RunReduction reduction = ReduceRun(run);
+    EXPECT_NEAR(reduction.startHeight, c.reducedFrom, kMetres) << c.name;
+    const RunChecks checks = CheckRun(run, reduction, c.known, {});
+    ASSERT_TRUE(checks.closingHeight) << c.name;
+    EXPECT_NEAR(*checks.closingHeight, c.reducedFrom + 0.0010, kMetres) << c.name;
+    EXPECT_EQ(checks.misclosure.has_value(), c.misclosure.has_value()) << c.name;
+    if (checks.misclosure && c.misclosure) {
+      EXPECT_NEAR(*checks.misclosure, *c.misclosure, kMetres) << c.name;
+    }
+    EXPECT_EQ(checks.reducedFromAssumedZero, c.reducedFromAssumedZero) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "tools/levelview/warning_printer.h"
 
@@ -109,11 +110,18 @@ void HeightStage::Reduce() {
       if (point.value && std::isfinite(*point.value)) input.startHeight = point.value;
     }
   }
+  KnownStart start = TakeKnownStart(input, known_);
   report_.file = path_;
   report_.name = runName_;
   report_.settings = settings_;
   report_.reduction = ReduceRun(input);
+  if (start.warning) {
+    // At the run start's line, before those of the sights.
+    std::vector<ReductionWarning>& warnings = report_.reduction.warnings;
+    warnings.insert(warnings.begin(), std::move(*start.warning));
+  }
   report_.checks = CheckRun(input, report_.reduction, known_, settings_);
+  report_.checks.startFrom = std::move(start.from);
   report_.otherWarnings.clear();
   for (const WarningRecord& warning : warnings_) report_.otherWarnings.push_back({warning.line, warning.message});
 }

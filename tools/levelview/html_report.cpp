@@ -66,6 +66,8 @@ char* PutPiece(char* at, const MetresCell& cell) {
 void Verdict(HtmlOutput& html, const RunChecks& checks) {
   if (!checks.withinTolerance) {
     const char* why = !checks.closingHeight ? "not checked: the run could not be reduced to its end"
+                      : checks.reducedFromAssumedZero
+                          ? "not checked: the run was reduced from an assumed 0, not from a known height"
                       : !checks.knownHeight ? "not checked: no known height for the closing point"
                                             : "not checked: a sight distance is missing";
     html << "<p class=\"verdict unchecked\">Misclosure " << Markup{why} << "</p>";
@@ -99,7 +101,10 @@ void Summary(HtmlOutput& html, const ReportRun& run) {
   if (reduction.startHeightAssumed) {
     html << ": no height given, reduced from " << Metres{0} << " m</td></tr>";
   } else {
-    html << " at " << Metres{reduction.startHeight} << " m</td></tr>";
+    html << " at " << Metres{reduction.startHeight} << " m";
+    if (!run.checks.startFrom.empty())
+      html << " <span class=\"note\">(known: " << Escaped{run.checks.startFrom} << ")</span>";
+    html << "</td></tr>";
   }
   html << "<tr><th>Set-ups</th><td>" << checks.setups;
   if (checks.reducedSetups != checks.setups) html << " (" << checks.reducedSetups << " reduced)";
@@ -134,6 +139,8 @@ void Summary(HtmlOutput& html, const ReportRun& run) {
   if (checks.knownHeight) {
     html << "<tr><th>Known height</th><td>" << Metres{*checks.knownHeight} << " m <span class=\"note\">("
          << Escaped{checks.knownFrom} << ")</span></td></tr>";
+  }
+  if (checks.misclosure) {
     html << "<tr><th>Misclosure</th><td>" << SignedMillimetres{*checks.misclosure}
          << " mm (computed − known)</td></tr>";
   }
@@ -226,7 +233,8 @@ void WriteHtmlReportRun(HtmlOutput& html, const ReportRun& run, std::size_t numb
   Summary(html, run);
   html << "\n<figure>";
   std::optional<KnownClosing> known;
-  if (run.checks.knownHeight) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
+  // Not beside heights from an assumed 0, which say nothing of it.
+  if (run.checks.misclosure) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
   WriteProfileSvg(html, ProfilePoints(run.input, run.reduction), known);
   html << "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n";
   Heights(html, run);

@@ -386,6 +386,14 @@ std::optional<Nanometres> ToNanometres(double metres) {
 
 double ToMetres(Nanometres length) { return static_cast<double>(length) / kNanometresPerMetre; }
 
+std::string_view StartPointOf(const RunInput& run) {
+  if (!run.startName.empty()) return run.startName;
+  for (const SightInput& sight : run.sights) {
+    if (ClassifyLabel(sight.label).role == Role::kBack) return sight.name;
+  }
+  return {};
+}
+
 const char* ProcedureName(Procedure procedure) {
   switch (procedure) {
     case Procedure::kSingle:

@@ -136,6 +136,10 @@ struct RunReduction {
 // Reduces one run.
 RunReduction ReduceRun(const RunInput& run);
 
+// The name of the run's starting point: the run start's, or when the file
+// gives none, the point of the first sight labelled as a back sight.
+std::string_view StartPointOf(const RunInput& run);
+
 // "single", "paired", "mixed" or "none".
 const char* ProcedureName(Procedure procedure);
 

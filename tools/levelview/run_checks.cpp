@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "tools/levelview/measure_text.h"
+
 namespace Levelview {
 namespace {
 
@@ -16,6 +18,23 @@ std::int64_t TenthsOfMillimetre(Nanometres length) {
 }
 
 }  // namespace
+
+KnownStart TakeKnownStart(RunInput& run, const KnownHeights& known) {
+  const auto entry = known.find(StartPointOf(run));
+  if (entry == known.end()) return {};
+  const std::optional<double> given = run.startHeight;
+  run.startHeight = entry->second.height;
+  if (!given) return {entry->second.source, std::nullopt};
+  // Apart by more than a tenth of a millimetre: 100 000 nm.
+  const std::optional<Nanometres> exactGiven = ToNanometres(*given);
+  const std::optional<Nanometres> exactKnown = ToNanometres(entry->second.height);
+  if (exactGiven && exactKnown && std::abs(*exactGiven - *exactKnown) <= 100000) return {};
+  return {entry->second.source,
+          ReductionWarning{run.startLine, "the run starts at " + std::string(entry->first) + " with a height of " +
+                                              MetresText(*given) + " m, but its known height is " +
+                                              MetresText(entry->second.height) + " m (" + entry->second.source +
+                                              "): the run is reduced from the known height"}};
+}
 
 RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const KnownHeights& known,
                    const CheckSettings& settings) {
@@ -66,16 +85,21 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
 
   std::optional<Nanometres> exactKnown;
   const auto entry = known.find(last.foreName);
-  if (entry != known.end()) {
+  if (last.foreName == StartPointOf(run)) {
+    // A loop closes on the height it was reduced from, which is the start's
+    // known height when it has one (TakeKnownStart).
+    checks.knownHeight = reduction.startHeight;
+    checks.knownSource = entry != known.end() ? KnownSource::kKnownHeights : KnownSource::kLoop;
+    checks.knownFrom = entry != known.end() ? entry->second.source : std::string("run start");
+    exactKnown = reduction.exactStartHeight;
+  } else if (entry != known.end()) {
     checks.knownHeight = entry->second.height;
     checks.knownSource = KnownSource::kKnownHeights;
     checks.knownFrom = entry->second.source;
     exactKnown = ToNanometres(entry->second.height);
-  } else if (last.foreName == (run.startName.empty() ? reduction.setups.front().backName : run.startName)) {
-    checks.knownHeight = reduction.startHeight;
-    checks.knownSource = KnownSource::kLoop;
-    checks.knownFrom = "run start";
-    exactKnown = reduction.exactStartHeight;
+    // Heights from an assumed 0 say nothing of a known height.
+    checks.reducedFromAssumedZero = reduction.startHeightAssumed;
+    if (checks.reducedFromAssumedZero) exactKnown.reset();
   }
   if (!exactKnown) return checks;
   const std::int64_t misclosure = TenthsOfMillimetre(*last.exactForeHeight - *exactKnown);
