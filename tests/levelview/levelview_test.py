@@ -711,6 +711,33 @@ class LevellingTests(TempDirTest):
                                   summary["within_tolerance"]), (start, closing, misclosure, within))
                 self.assertIn(table_line, run_levelview(args).stdout.decode())
 
+    def test_damaged_values_are_missing_ones_and_no_figure_is_infinite(self):
+        # A distance below zero and a reading that overflows to infinity, in a loop from A.
+        path = sdr_file(self.tmp, "damaged.sdr", [
+            HEADER, run_start(b"A", b"10"), b"62NM    1", sight(b"A", b"1.0", b"-50.2", b"BS"),
+            sight(b"B", b"1e400", b"10", b"FS"), sight(b"B", b"1.0", b"10", b"BS"), sight(b"A", b"1.0", b"10", b"FS")])
+        result = run_levelview(["--format", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(result.stderr.decode().splitlines()), [
+            path + ":4: warning: back sight on A has a damaged distance, -50.2 (below zero): the set-up's distances "
+                   "are unknown",
+            path + ":5: warning: fore sight on B has a damaged reading, Infinity (not a finite number); the set-up "
+                   "is not reduced"])
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        summary = [o for o in objects if o["type"] == "summary"][0]
+        for key in ("sum_back", "sum_fore", "back_minus_fore", "height_change", "distance", "closing_height",
+                    "misclosure", "allowed"):
+            self.assertFalse(isinstance(summary[key], str), key)
+        self.assertEqual((summary["complete"], summary["distance"], summary["misclosure"]), (False, None, None))
+        # Heights only where they can be had: the start's.
+        self.assertEqual([o["height"] for o in objects if o["type"] in ("point", "sight")], [10, None, None, None, None])
+        for fmt in ("table", "html"):
+            out = run_levelview(["--format", fmt, path]).stdout.decode()
+            # The figures, not the warnings, which name the damaged values.
+            levelling = (out[out.find("Levelling"):] if fmt == "table" else
+                         out[out.find('class="summary"'):out.find("<h3>Warnings")])
+            self.assertNotRegex(levelling.lower(), r"\bnan\b|\binf\b|infinity", fmt)
+
     def test_the_reductions_warnings_count_for_strict(self):
         # Plain values and known labels, but a fore sight with no back sight before it.
         path = sdr_file(self.tmp, "fore.sdr", [HEADER, run_start(b"A", b"10"), b"62NM    1",

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -303,6 +305,39 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
        {{3, "A", "BS", 1.0, 10.0}, {4, "C", "CHK", 0.5, 10.0}, {5, "C", "FS", 0.5, 10.0}},
        {{4, "label 'CHK' is not a back, fore, intermediate or fixed sight"}},
        {10.0000, kNone, 10.5000},
+       true},
+      // Damaged values are missing ones, and the warning gives them.
+      {"back sight with a reading that is no number",
+       {{3, "A", "BS", std::numeric_limits<double>::infinity(), 10.0}, {4, "C", "FS", 0.5, 10.0}},
+       {{3, "back sight on A has a damaged reading, Infinity (not a finite number); the set-up is not reduced"}},
+       {kNone, kNone},
+       false},
+      {"fore sight with a reading beyond any staff",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "C", "FS", 1e21, 10.0}},
+       {{4, "fore sight on C has a damaged reading, 1e+21 (1000 km or more)"}},
+       {kNone, kNone},
+       false},
+      {"intermediate with a reading that is no number",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "P", "IS", std::nan(""), 5.0}, {5, "C", "FS", 0.5, 10.0}},
+       {{4, "intermediate sight on P has a damaged reading, NaN (not a finite number): no height"}},
+       {10.0000, kNone, 10.5000},
+       true},
+      {"fore sight with a distance below zero",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "C", "FS", 0.5, -50.2}},
+       {{4, "fore sight on C has a damaged distance, -50.2 (below zero): the set-up's distances are unknown"}},
+       {10.0000, 10.5000},
+       true},
+      {"intermediate with a distance below zero",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "P", "IS", 0.5, -5.0}, {5, "C", "FS", 0.5, 10.0}},
+       {{4, "intermediate sight on P has a damaged distance, -5 (below zero): it has no place along the run"}},
+       {10.0000, 10.5000, 10.5000},
+       true},
+      // A reading below zero is no damage: a staff held upside down.
+      // P = 11.0000 - (-0.5000) = 11.5000
+      {"reading below zero",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "P", "IS", -0.5, 5.0}, {5, "C", "FS", 0.5, 10.0}},
+       {},
+       {10.0000, 11.5000, 10.5000},
        true},
       // Heights need no distances; the warning says what is lost.
       {"fore sight without a distance",

@@ -59,7 +59,8 @@ std::size_t PieceMost(const MetresCell& /*cell*/) {
 }
 char* PutPiece(char* at, const MetresCell& cell) {
   at = PutPiece(at, "<td class=\"n\">");
-  at = cell.metres ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
+  // A value that is no finite number is a damaged one, which the warnings name.
+  at = cell.metres && std::isfinite(*cell.metres) ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
   return PutPiece(at, "</td>");
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tools/levelview/number_text.h"
+
 namespace Levelview {
 namespace {
 
@@ -105,6 +107,21 @@ struct Sum {
     return static_cast<Nanometres>(std::llround(static_cast<double>(total) / static_cast<double>(count)));
   }
 };
+
+// A reading that is no finite number, or a distance that is none or below
+// zero, is a damaged value: the reduction takes it as missing.
+std::optional<Nanometres> ExactDistance(const std::optional<double>& metres) {
+  const std::optional<Nanometres> length = Exact(metres);
+  return length && *length >= 0 ? length : std::nullopt;
+}
+
+// What a message says of a missing value, `given` by the file or not:
+// " has no reading", " has a damaged distance, -50.2 (below zero)".
+std::string Lacks(const std::optional<double>& given, const char* what) {
+  if (!given) return std::string(" has no ") + what;
+  const char* why = !std::isfinite(*given) ? "not a finite number" : *given < 0 ? "below zero" : "1000 km or more";
+  return std::string(" has a damaged ") + what + ", " + NumberText(*given) + " (" + why + ")";
+}
 
 std::optional<double> Metres(const std::optional<Nanometres>& length) {
   return length ? std::optional<double>(ToMetres(*length)) : std::nullopt;
@@ -207,8 +224,14 @@ class Grouper {
           return;
         }
         if (!exact.reading)
-          WarnWith(sight.line,
-                   [&] { return "intermediate sight on " + std::string(sight.name) + " has no reading: no height"; });
+          WarnWith(sight.line, [&] {
+            return "intermediate sight on " + std::string(sight.name) + Lacks(sight.reading, "reading") + ": no height";
+          });
+        if (!exact.distance && sight.distance)
+          WarnWith(sight.line, [&] {
+            return "intermediate sight on " + std::string(sight.name) + Lacks(sight.distance, "distance") +
+                   ": it has no place along the run";
+          });
         open_->last = index;
         return;
       case Role::kBack:
@@ -247,12 +270,12 @@ class Grouper {
     (back ? draft.backDistances : draft.foreDistances).Add(exact.distance);
     if (!exact.reading)
       MisfitWith(sight.line, [&] {
-        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading";
+        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + Lacks(sight.reading, "reading");
       });
     if (!exact.distance) {
       WarnWith(sight.line, [&] {
         return std::string(RoleName(label.role)) + " on " + std::string(sight.name) +
-               " has no distance: the set-up's distances are unknown";
+               Lacks(sight.distance, "distance") + ": the set-up's distances are unknown";
       });
     }
     if (draft.paired) {
@@ -418,7 +441,7 @@ RunReduction ReduceRun(const RunInput& run) {
   std::vector<ExactSight> exact(run.sights.size());
   for (std::size_t i = 0; i < run.sights.size(); ++i) {
     exact[i].reading = Exact(run.sights[i].reading);
-    exact[i].distance = Exact(run.sights[i].distance);
+    exact[i].distance = ExactDistance(run.sights[i].distance);
   }
   const std::vector<SetupDraft> drafts = Grouper(run, exact, result).Group();
 
