@@ -829,6 +829,101 @@ class InputTests(TempDirTest):
         self.assertIn(b"-: not an SDR20 level file", result.stderr)
 
 
+    def test_devices_and_sockets_are_not_read(self):
+        sock = os.path.join(self.tmp, "level.sock")
+        import socket
+        server = socket.socket(socket.AF_UNIX)
+        server.bind(sock)
+        self.addCleanup(server.close)
+        # {arguments, standard input, what it is}
+        cases = [(["/dev/zero"], subprocess.DEVNULL, "/dev/zero: not a regular file or a pipe but a character device"),
+                 (["--force", "/dev/zero"], subprocess.DEVNULL, "a character device"),
+                 ([sock], subprocess.DEVNULL, "level.sock: not a regular file or a pipe but a socket")]
+        with open("/dev/zero", "rb") as zero:
+            cases.append((["-"], zero, "-: not a regular file or a pipe but a character device"))
+            for args, stdin, message in cases:
+                with self.subTest(args=args):
+                    result = subprocess.run([LEVELVIEW] + args, stdin=stdin, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS,
+                                            env=dict(os.environ, TMPDIR=self.tmp))
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(message, result.stderr.decode())
+        self.assertEqual(sorted(os.listdir(self.tmp)), ["level.sock"])
+
+    def test_a_pipe_without_the_tag_is_refused_on_its_first_line(self):
+        # As `yes | levelview -`: the pipe never ends, so only its first line may be read.
+        process = subprocess.Popen([LEVELVIEW, "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=self.tmp))
+
+        def write_until_refused():
+            # The limit only keeps a broken levelview from filling the disk.
+            deadline = time.monotonic() + RUN_LIMIT_SECONDS
+            try:
+                while time.monotonic() < deadline:
+                    process.stdin.write(b"y\n" * 4096)
+            except (BrokenPipeError, ValueError):
+                pass
+            else:
+                process.stdin.close()
+
+        thread = threading.Thread(target=write_until_refused, daemon=True)
+        thread.start()
+        try:
+            # Not communicate(), which would write to standard input too.
+            out, err = process.stdout.read(), process.stderr.read()
+            process.wait(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.stdout.close()
+            process.stderr.close()
+        thread.join(RUN_LIMIT_SECONDS)
+        self.assertEqual(process.returncode, 1, err)
+        self.assertIn(b"-: not an SDR20 level file", err)
+        self.assertEqual(out, b"")
+
+    def test_the_bytes_copied_from_a_pipe_show_on_the_progress_bar(self):
+        # The input keeps coming until the bar shows what was copied; then it ends and is imported.
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            plain = f.read()
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 60, 0, 0))
+        process = subprocess.Popen([LEVELVIEW, "-f", "csv", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=slave, env=dict(os.environ, TMPDIR=self.tmp), preexec_fn=default_sigint)
+        os.close(slave)
+        terminal = TerminalReader(master)
+        notes = b"13NMnote\n" * 10000
+
+        def feed():
+            process.stdin.write(plain)
+            # The limit only keeps a broken levelview from copying without end.
+            deadline = time.monotonic() + RUN_LIMIT_SECONDS
+            with terminal.changed:
+                while b"MB copied" not in terminal.data and not terminal.done and time.monotonic() < deadline:
+                    terminal.changed.release()
+                    try:
+                        process.stdin.write(notes)
+                        process.stdin.flush()
+                    finally:
+                        terminal.changed.acquire()
+            process.stdin.close()
+
+        thread = threading.Thread(target=feed, daemon=True)
+        thread.start()
+        try:
+            out = process.stdout.read()
+            process.wait(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            screen = terminal.close()
+        thread.join(RUN_LIMIT_SECONDS)
+        process.stdout.close()
+        self.assertEqual(process.returncode, 0, screen)
+        self.assertRegex(screen.decode(), r"-: \d+\.\d MB copied")
+        self.assertEqual(out.count(b"\r\n"), 10)  # the header and the 9 points of plain-run.sdr
+
+
 class ErrorTests(TempDirTest):
     """Clear messages and exit statuses; one bad file does not stop the others."""
 

@@ -26,10 +26,28 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
                 ImportOutcome& outcome, std::string& error) {
   outcome = ImportOutcome();
 
+  // The tag check of the first line; false with the reason in `why`.
+  const auto tagged = [&](const std::string& line, std::string& why) {
+    if (settings.force || plugin.CanImport(line.c_str(), nullptr)) return true;
+    if (StartsWithByteOrderMark(line) && plugin.CanImport(line.c_str() + kByteOrderMark.size(), nullptr)) {
+      why =
+          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
+          "(remove the mark, or --force imports it anyway)";
+    } else {
+      why =
+          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
+          "anyway)";
+    }
+    return false;
+  };
+
+  error = InputCopy::Refusal(path);
+  if (!error.empty()) return false;
   InputCopy copy;
   std::string importPath = path;
   if (InputCopy::Needed(path)) {
-    if (!copy.Copy(path, interrupt, error)) return false;
+    ProgressBar copying(settings.showProgress, path, errors);
+    if (!copy.Copy(path, interrupt, tagged, copying, error)) return false;
     importPath = copy.Path();
   }
   const std::optional<std::u16string> widePath = Utf8ToUtf16(importPath);
@@ -45,18 +63,7 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
     return false;
   }
   const bool byteOrderMark = readError == 0 && StartsWithByteOrderMark(firstLine);
-  if (readError == 0 && !settings.force && !plugin.CanImport(firstLine.c_str(), nullptr)) {
-    if (byteOrderMark && plugin.CanImport(firstLine.c_str() + kByteOrderMark.size(), nullptr)) {
-      error =
-          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
-          "(remove the mark, or --force imports it anyway)";
-    } else {
-      error =
-          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
-          "anyway)";
-    }
-    return false;
-  }
+  if (readError == 0 && !tagged(firstLine, error)) return false;
 
   try {
     ProgressBar progress(settings.showProgress, path, errors);
