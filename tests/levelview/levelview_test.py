@@ -601,6 +601,8 @@ class LevellingTests(TempDirTest):
             (["--max-imbalance", "abc"], "--max-imbalance needs a number of metres (0 or more), not 'abc'"),
             (["--control", "missing.csv"], "--control missing.csv: cannot read: No such file or directory"),
             (["--control", bad], bad + ":3: expected name,height but found 1 fields"),
+            (["--control", self.tmp], "--control %s: not a regular file but a folder" % self.tmp),
+            (["--control", "/dev/zero"], "--control /dev/zero: not a regular file but a character device"),
             (CONTROL + ["--known", "BM02=102.7864"], "BM02 is given twice"),
         ]
         for args, message in cases:

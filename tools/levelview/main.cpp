@@ -1,6 +1,7 @@
 // levelview: a command-line host of the Tolvaren plug-in. It loads the
 // plug-in, imports SDR20 level files into a sink of its own and shows what
 // the plug-in made of them.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,15 @@ void Complain(const std::string& message) { std::fprintf(stderr, "levelview: %s\
 
 // Adds the known heights of a --control file; an error message, or empty.
 std::string ReadControlFile(const std::string& path, KnownHeights& known) {
+  // A folder gives nothing and a device may never end.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    return "--control " + path + ": not a regular file but " +
+           (S_ISDIR(status.st_mode)   ? "a folder"
+            : S_ISCHR(status.st_mode) ? "a character device"
+                                      : "no file") +
+           ": a control file is a CSV file of name,height rows";
+  }
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
   if (file) text << file.rdbuf();
