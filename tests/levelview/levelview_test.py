@@ -1105,6 +1105,33 @@ class CancelTests(unittest.TestCase):
                 else:
                     self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])
 
+    def test_a_setup_cut_short_by_ctrl_c_is_no_misfit(self):
+        # The test plug-in sends a sight on every line, labelled as the file's line says: a back sight on
+        # line 2, then intermediates, so that the set-up is open when the import is cancelled.
+        tmpdir = tempfile.mkdtemp(prefix="levelview-test-")
+        self.addCleanup(shutil.rmtree, tmpdir, ignore_errors=True)
+        path = sdr_file(tmpdir, "open.sdr", [HEADER, sight(b"TP1", b"1.2345", b"25.5", b"BS")] +
+                        [sight(b"TP1", b"1.2345", b"25.5", b"IS")] * 1000)
+        ready_read, ready_write = os.pipe()
+        env = dict(os.environ, TOLVAREN_TEST_ENDLESS_POINTS="1", TOLVAREN_TEST_READY_FD=str(ready_write))
+        process = self.start(["--format", "json", path], subprocess.PIPE, pass_fds=(ready_write,), env=env)
+        os.close(ready_write)
+        try:
+            with os.fdopen(ready_read, "rb") as ready:
+                self.assertEqual(ready.readline(), b"importing\n")
+            process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, err)
+        objects = [strict_json(line) for line in out.decode().splitlines()]
+        warnings = [o["message"] for o in objects if o["type"] == "warning"]
+        self.assertEqual([w for w in warnings if "has no fore sight" in w], [])
+        self.assertEqual(objects[-1]["warnings"], len(warnings))
+        summary = [o for o in objects if o["type"] == "summary"][0]
+        self.assertEqual((summary["complete"], summary["misclosure"]), (False, None))
+
     def test_a_second_ctrl_c_ends_at_once(self):
         # Standard output is a pipe nobody reads: once it is full levelview
         # cannot finish, so the first Ctrl-C cannot end it; the second does.

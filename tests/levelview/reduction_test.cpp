@@ -360,6 +360,23 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
   }
 }
 
+// A run cut short by a cancelled import: the set-up still open was not
+// read to its end, which is no misfit.
+TEST(Reduction, ASetupCutShortIsNotReducedWithoutAWarning) {
+  // A -> B: 10.0000 + 1.0000 - 0.5000 = 10.5000; the set-up from B has only its back sight.
+  const RunInput run{
+      1, "A", 10.0, false, {{3, "A", "BS", 1.0, 10.0}, {4, "B", "FS", 0.5, 10.0}, {5, "B", "BS", 1.2, 10.0}}};
+  const RunReduction cut = ReduceRun(run, true);
+  EXPECT_TRUE(cut.warnings.empty()) << cut.warnings.front().text;
+  ExpectHeights(cut, {10.0000, 10.5000, kNone}, "cut short");
+  EXPECT_FALSE(cut.complete);
+  // Read to its end, the same run has a set-up without a fore sight.
+  const RunReduction whole = ReduceRun(run);
+  ASSERT_EQ(whole.warnings.size(), 1u);
+  EXPECT_EQ(whole.warnings[0].line, 5);
+  EXPECT_NE(whole.warnings[0].text.find("set-up begun here has no fore sight"), std::string::npos);
+}
+
 // Start A 20.0000, two set-ups:
 //   A -> B: back 1.0000 (40 m), fore 1.5000 (38 m): B = 20.0000 + 1.0000 - 1.5000 = 19.5000
 //   B -> END: back 1.2000 (35 m), fore 0.6990 (37 m): END = 19.5000 + 1.2000 - 0.6990 = 20.0010

@@ -78,7 +78,7 @@ void HeightStage::GiveUp(std::int32_t line) {
   held_.clear();
 }
 
-void HeightStage::Reduce() {
+void HeightStage::Reduce(bool cutShort) {
   // The input keeps the room of its sights from run to run.
   RunInput& input = report_.input;
   input.startLine = 0;
@@ -114,7 +114,7 @@ void HeightStage::Reduce() {
   report_.file = path_;
   report_.name = runName_;
   report_.settings = settings_;
-  report_.reduction = ReduceRun(input);
+  report_.reduction = ReduceRun(input, cutShort);
   if (start.warning) {
     // At the run start's line, before those of the sights.
     std::vector<ReductionWarning>& warnings = report_.reduction.warnings;
@@ -144,7 +144,7 @@ void HeightStage::RunEnds(const RunSummary& run) {
     return;
   }
   holding_ = false;
-  Reduce();
+  Reduce(run.cancelled);
   // The held records in their order, each reduction warning after the
   // point of its line.
   const std::vector<ReductionWarning>& found = report_.reduction.warnings;

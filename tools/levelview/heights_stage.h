@@ -51,8 +51,9 @@ class HeightStage final : public RecordReceiver {
     bool point;
     std::size_t index;
   };
-  // Builds the reduction's input from the held points and reduces the run.
-  void Reduce();
+  // Builds the reduction's input from the held points and reduces the run,
+  // `cutShort` when the import was cancelled before the run's end.
+  void Reduce(bool cutShort);
   void SendWarning(const ReductionWarning& warning);
   // Passes the held records on as they are and stops holding the run.
   void GiveUp(std::int32_t line);

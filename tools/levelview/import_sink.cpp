@@ -238,6 +238,7 @@ void ImportSink::EndRun() {
   if (!runOpen_) return;
   SendRunHeading();
   runOpen_ = false;
+  runSummary_.cancelled = outcome_.summary.cancelled;
   receiver_.RunEnds(runSummary_);
 }
 

@@ -224,6 +224,9 @@ struct RunSummary {
   std::size_t number = 0;
   std::size_t points = 0;
   std::size_t dropped = 0;  // points begun but never committed
+  // The import was cancelled (Ctrl-C) before the run's end: its last set-up
+  // may be cut short.
+  bool cancelled = false;
   // The run reduced, with its checks, when a heights stage reduced it;
   // null otherwise (run 0 is never reduced). Valid during the call only.
   const ReportRun* levelling = nullptr;

@@ -163,8 +163,12 @@ class Grouper {
   Grouper(const RunInput& run, const std::vector<ExactSight>& exact, RunReduction& result)
       : run_(run), exact_(exact), result_(result) {}
 
-  std::vector<SetupDraft> Group() {
+  std::vector<SetupDraft> Group(bool cutShort) {
     for (std::size_t i = 0; i < run_.sights.size(); ++i) Add(i);
+    if (open_ && cutShort) {
+      open_->fits = false;
+      Close();
+    }
     if (open_) {
       const SetupDraft& draft = *open_;
       Misfit(Sight(FirstOf(draft)).line, draft.paired
@@ -431,7 +435,7 @@ const char* ProcedureName(Procedure procedure) {
   return "none";
 }
 
-RunReduction ReduceRun(const RunInput& run) {
+RunReduction ReduceRun(const RunInput& run, bool cutShort) {
   RunReduction result;
   result.sights.resize(run.sights.size());
   const std::optional<Nanometres> start = Exact(run.startHeight);
@@ -443,7 +447,7 @@ RunReduction ReduceRun(const RunInput& run) {
     exact[i].reading = Exact(run.sights[i].reading);
     exact[i].distance = ExactDistance(run.sights[i].distance);
   }
-  const std::vector<SetupDraft> drafts = Grouper(run, exact, result).Group();
+  const std::vector<SetupDraft> drafts = Grouper(run, exact, result).Group(cutShort);
 
   // The chain of heights: the point the next set-up starts from.
   std::string_view chainName = run.startName;

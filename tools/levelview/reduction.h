@@ -133,8 +133,10 @@ struct RunReduction {
   std::vector<ReductionWarning> warnings;  // in line order
 };
 
-// Reduces one run.
-RunReduction ReduceRun(const RunInput& run);
+// Reduces one run. `cutShort`: its sights end before the run did (the
+// import was cancelled), so a set-up still open at their end is not
+// reduced, without a warning: its other sights were never read.
+RunReduction ReduceRun(const RunInput& run, bool cutShort = false);
 
 // The name of the run's starting point: the run start's, or when the file
 // gives none, the point of the first sight labelled as a back sight.
