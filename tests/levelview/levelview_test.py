@@ -380,6 +380,23 @@ class WarningTests(TempDirTest):
         self.assertEqual(warnings, self.expected())
         self.assertEqual(objects[-1]["warnings"], len(warnings))
 
+    def test_at_most_50_warnings_per_file_from_the_import_and_the_reduction_together(self):
+        # 40 intermediates whose reading is no number: each has the import's warning and the
+        # reduction's, 80 in all.
+        lines = [HEADER, run_start(b"A", b"10"), b"62NM    1", sight(b"A", b"1.0", b"10", b"BS")]
+        lines += [sight(b"P", b"abc", b"10", b"IS")] * 40 + [sight(b"B", b"1.0", b"10", b"FS")]
+        path = sdr_file(self.tmp, "many.sdr", lines)
+        result = run_levelview(["--format", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        stderr = result.stderr.decode().splitlines()
+        self.assertEqual(len(stderr), 51, stderr)
+        for line in stderr[:-1]:
+            self.assertRegex(line, "^" + re.escape(path) + r":\d+: warning: ")
+        self.assertEqual(stderr[-1], path + ": warning: 30 more warnings not shown")
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        self.assertEqual(sum(o["type"] == "warning" for o in objects), 80)
+        self.assertEqual(objects[-1]["warnings"], 80)
+
     def test_strict_turns_warnings_into_exit_status_4(self):
         path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
         for fmt in FORMATS:

@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "tools/levelview/warning_printer.h"
-
 namespace Levelview {
 namespace {
 
@@ -16,7 +14,7 @@ constexpr std::size_t kNoSight = kStart - 1;
 }  // namespace
 
 HeightStage::HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings,
-                         ErrorStream* warnings)
+                         WarningPrinter* warnings)
     : next_(next), known_(known), settings_(settings), printer_(warnings) {}
 
 void HeightStage::FileBegins(const FileHeading& file) {
@@ -129,12 +127,10 @@ void HeightStage::Reduce(bool cutShort) {
 void HeightStage::SendWarning(const ReductionWarning& warning) {
   ++fileWarnings_;
   ++warningsSent_;
-  if (printer_ != nullptr && fileWarnings_ <= WarningPrinter::kShownPerFile) {
-    printer_->WriteLine(path_ + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
-  }
   WarningRecord record;
   record.line = warning.line;
   record.message = warning.text;
+  if (printer_ != nullptr) printer_->Print(record);
   next_.Warning(record);
 }
 
@@ -171,10 +167,6 @@ void HeightStage::RunEnds(const RunSummary& run) {
 }
 
 void HeightStage::FileEnds(const FileSummary& file) {
-  if (printer_ != nullptr && fileWarnings_ > WarningPrinter::kShownPerFile) {
-    printer_->WriteLine(path_ + ": warning: " + std::to_string(fileWarnings_ - WarningPrinter::kShownPerFile) +
-                        " more warnings of the reduction not shown");
-  }
   FileSummary summary = file;
   summary.warnings += fileWarnings_;
   next_.FileEnds(summary);

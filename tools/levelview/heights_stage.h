@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/levelview/error_stream.h"
 #include "tools/levelview/html_report.h"
 #include "tools/levelview/known_heights.h"
 #include "tools/levelview/record_receiver.h"
 #include "tools/levelview/run_checks.h"
+#include "tools/levelview/warning_printer.h"
 
 namespace Levelview {
 
@@ -27,9 +27,9 @@ class HeightStage final : public RecordReceiver {
   static constexpr std::size_t kMostHeldPoints = 100000;
 
   // Passes everything on to `next`, checking against a copy of `known`. The
-  // reduction's warnings also go to `warnings` as "FILE:LINE: warning: ...",
-  // unless it is null.
-  HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, ErrorStream* warnings);
+  // reduction's warnings are also printed by `warnings`, which counts them
+  // with the import's, unless it is null.
+  HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, WarningPrinter* warnings);
 
   // The reduction's warnings passed on so far, over all files. Read it on
   // the thread that calls the stage, or after RecordQueue::Drain.
@@ -61,7 +61,7 @@ class HeightStage final : public RecordReceiver {
   RecordReceiver& next_;
   KnownHeights known_;
   CheckSettings settings_;
-  ErrorStream* printer_;  // where the reduction's warnings are printed; null: nowhere
+  WarningPrinter* printer_;  // prints the reduction's warnings; null: nothing printed
 
   std::string path_;
   bool holding_ = false;  // a run's records are being held

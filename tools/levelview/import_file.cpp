@@ -23,7 +23,7 @@ bool StartsWithByteOrderMark(const std::string& line) { return line.compare(0, 3
 
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
                 TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ErrorStream& errors,
-                ImportOutcome& outcome, std::string& error) {
+                WarningPrinter* warnings, ImportOutcome& outcome, std::string& error) {
   outcome = ImportOutcome();
 
   // The tag check of the first line; false with the reason in `why`.
@@ -67,10 +67,8 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
 
   try {
     ProgressBar progress(settings.showProgress, path, errors);
-    WarningPrinter warnings(errors, path);
     RawLines rawLines(importPath);
-    ImportSink sink(path, receiver, decoder, rawLines, progress, interrupt,
-                    settings.printWarnings ? &warnings : nullptr);
+    ImportSink sink(path, receiver, decoder, rawLines, progress, interrupt, warnings);
     if (byteOrderMark) {
       // Sent once the import has begun, so that it follows the file heading.
       sink.WarnAtBegin(1, "a UTF-8 byte-order mark before the tag: the plug-in reads it as part of the first line");

@@ -166,7 +166,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   // Standard error, shared by the progress bar and the warnings of both
   // threads.
   ErrorStream errors;
-  HeightStage heights(*writer, options.known, checkSettings, settings.printWarnings ? &errors : nullptr);
+  // The warnings of both threads, counted together per file.
+  WarningPrinter warnings(errors);
+  WarningPrinter* const printer = settings.printWarnings ? &warnings : nullptr;
+  HeightStage heights(*writer, options.known, checkSettings, printer);
   RecordQueue queue(heights);
 
   bool anyFailed = false;
@@ -179,9 +182,12 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     }
     ImportOutcome outcome;
     const std::size_t reductionWarnings = heights.WarningsSent();
-    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, outcome, error);
+    warnings.BeginFile(path);
+    const bool imported =
+        ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, printer, outcome, error);
     if (!imported) queue.FileFailed(path, error);
     queue.Drain();
+    warnings.EndFile();
     out.Flush();
     if (!imported) {
       Complain(path + ": " + error);  // NOLINT(performance-inefficient-string-concatenation): once per failed file
