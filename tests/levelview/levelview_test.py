@@ -151,6 +151,16 @@ class FormatTests(unittest.TestCase):
             for key in ("value", "reading", "distance", "height"):
                 self.assertEqual(None if row[key] == "" else float(row[key]), point[key])
 
+    def test_html_gives_distances_to_the_centimetre(self):
+        # fails-tolerance.sdr: 40.20 + 39.80 + 45.00 + 44.50 + 48.30 + 36.10 = 253.90 m; set-up 3 48.30 m back,
+        # 36.10 m fore, 12.20 m apart; imbalances 0.40 + 0.50 + 12.20 = 13.10 m.
+        html = run_levelview(CONTROL + ["--format", "html", "--max-imbalance", "5",
+                                        "examples/fails-tolerance.sdr"]).stdout.decode()
+        for text in ("<th>Run length</th><td>253.90 m</td>", "<td>13.10 m (back − fore); 1 set-up(s) over 5.00 m</td>",
+                     '<td class="n">48.30</td><td class="n">36.10</td><td class="n">12.20</td><td class="n">13.10</td>',
+                     '<td>BM30</td><td>BS</td><td class="n">1.8820</td><td class="n">40.20</td>'):
+            self.assertIn(text, html)
+
     def test_several_files_share_one_csv_header(self):
         result = run_levelview(["--format", "csv", "examples/plain-run.sdr", "examples/paired-bffb.sdr"])
         lines = result.stdout.split(b"\r\n")

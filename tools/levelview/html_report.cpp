@@ -64,6 +64,19 @@ char* PutPiece(char* at, const MetresCell& cell) {
   return PutPiece(at, "</td>");
 }
 
+// The same for a distance, to the centimetre.
+struct DistanceCell {
+  const std::optional<double>& metres;
+};
+std::size_t PieceMost(const DistanceCell& /*cell*/) {
+  return PieceMost("<td class=\"n\">") + PieceMost(Decimal{0, 2}) + PieceMost("</td>");
+}
+char* PutPiece(char* at, const DistanceCell& cell) {
+  at = PutPiece(at, "<td class=\"n\">");
+  at = cell.metres && std::isfinite(*cell.metres) ? PutPiece(at, Decimal{*cell.metres, 2}) : PutPiece(at, "–");
+  return PutPiece(at, "</td>");
+}
+
 void Verdict(HtmlOutput& html, const RunChecks& checks) {
   if (!checks.withinTolerance) {
     const char* why = !checks.closingHeight ? "not checked: the run could not be reduced to its end"
@@ -121,15 +134,15 @@ void Summary(HtmlOutput& html, const ReportRun& run) {
   }
   html << "<tr><th>Run length</th><td>";
   if (checks.distance) {
-    html << Metres{*checks.distance} << " m</td></tr>";
+    html << Decimal{*checks.distance, 2} << " m</td></tr>";
   } else {
     html << "unknown</td></tr>";
   }
   if (checks.accumulatedImbalance) {
-    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Metres{*checks.accumulatedImbalance}
+    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Decimal{*checks.accumulatedImbalance, 2}
          << " m (back − fore)";
     if (run.settings.maxImbalance) {
-      html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Metres{*run.settings.maxImbalance} << " m";
+      html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Decimal{*run.settings.maxImbalance, 2} << " m";
     }
     html << "</td></tr>";
   }
@@ -165,7 +178,7 @@ void Heights(HtmlOutput& html, const ReportRun& run) {
     const SightInput& sight = run.input.sights[i];
     const SightResult& result = run.reduction.sights[i];
     html.Append("<tr><td class=\"n\">", sight.line, "</td><td>", Escaped{sight.name}, "</td><td>", Escaped{sight.label},
-                "</td>", MetresCell{sight.reading}, MetresCell{sight.distance}, MetresCell{result.height},
+                "</td>", MetresCell{sight.reading}, DistanceCell{sight.distance}, MetresCell{result.height},
                 "<td class=\"n\">");
     if (result.setup) html << (*result.setup + 1);
     html << "</td></tr>";
@@ -189,9 +202,9 @@ void Setups(HtmlOutput& html, const ReportRun& run) {
     }
     html.Append("<td class=\"n\">", s + 1, "</td><td class=\"n\">", setup.firstLine, "–", setup.lastLine, "</td><td>",
                 Escaped{setup.backName}, " → ", Escaped{setup.foreName}, "</td>", MetresCell{setup.meanBack},
-                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, MetresCell{setup.backDistance},
-                MetresCell{setup.foreDistance}, MetresCell{check.imbalance}, MetresCell{check.accumulatedImbalance},
-                "<td class=\"n\">");
+                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, DistanceCell{setup.backDistance},
+                DistanceCell{setup.foreDistance}, DistanceCell{check.imbalance},
+                DistanceCell{check.accumulatedImbalance}, "<td class=\"n\">");
     if (setup.pairSpreadMm) html << SignedMillimetres{*setup.pairSpreadMm / 1000.0};
     html << "</td></tr>";
   }
