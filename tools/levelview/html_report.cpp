@@ -44,7 +44,7 @@ svg .intermediate { fill: #fff; stroke: #2f6db5; stroke-width: 2; }
 svg .point { fill: #2f6db5; }
 svg .label { font-size: 11px; fill: #1d232a; font-weight: bold; }
 svg .known { stroke: #c0392b; stroke-width: 1.5; stroke-dasharray: 6 4; }
-svg .known-label { font-size: 11px; fill: #c0392b; }
+svg .known-label { font-size: 11px; fill: #c0392b; paint-order: stroke; stroke: #fff; stroke-width: 3px; }
 )";
 
 // A cell of metres, a dash where there are none: a piece for
