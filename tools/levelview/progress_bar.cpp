@@ -109,7 +109,7 @@ std::string ProgressBar::CopiedLine(const std::string& label, std::uint64_t byte
   char copied[40];
   std::snprintf(copied, sizeof copied, "%llu.%llu MB copied", static_cast<unsigned long long>(bytes / 1000000),
                 static_cast<unsigned long long>(bytes / 100000 % 10));
-  const std::string tail = copied;
+  std::string tail = copied;
   const int room = columns - 1 - static_cast<int>(tail.size());
   if (room < 0) return {};
   // The label keeps at least 8 cells with its ": ", or goes.
