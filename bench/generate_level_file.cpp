@@ -195,14 +195,49 @@ class LevelFileWriter {
   char point_[5] = "B000";
 };
 
+constexpr char kHelp[] = R"(Usage: generate_level_file OUTPUT MEGABYTES [SEED [VALUES]]
+
+Writes a realistic SDR20 level file to OUTPUT, the same bytes for the same
+arguments on every machine: a header, then jobs of a few levelling runs each
+(a job record, procedure notes, some naming the paired observation order
+BFFB, and runs of 20 to 200 set-ups with block records and sights of every
+kind). Records are 44 to 48 characters long and end with CR LF.
+
+  MEGABYTES  the size in millions of bytes (0.5, 1, 100): the file ends with
+             the first whole record at or past it
+  SEED       the random numbers' seed, a whole number (default 1): another
+             seed gives another file of the same shape
+  VALUES     the shape of the sights' two values (reading and distance),
+             each in a field of ten characters:
+    usual      right-aligned fixed decimals as instruments write them,
+               "   3.24350" and "    23.456" (the default)
+    short      right-aligned numbers of 1 to 8 characters
+    long       right-aligned numbers of 9 or 10 characters
+    left       left-aligned numbers of 1 to 8 characters
+    negative   the usual values with a minus, "  -3.24350" (levelview warns
+               of the distances, which are below zero)
+  All but the usual ones have random digits with a point, a comma or no mark
+  at a random place: they test the number reading, not the levelling.
+
+Exit status: 0 written, 1 OUTPUT could not be written, 2 a mistake in the
+arguments. -h or --help shows this text.
+)";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kHelp, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   static const char* const kShapes[] = {"usual", "short", "long", "left", "negative"};
   int values = 0;
   while (argc == 5 && values < 5 && std::strcmp(argv[4], kShapes[values]) != 0) ++values;
   if (argc < 3 || argc > 5 || values == 5) {
-    std::fprintf(stderr, "usage: %s OUTPUT MEGABYTES [SEED [usual|short|long|left|negative]]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s OUTPUT MEGABYTES [SEED [usual|short|long|left|negative]]\n"
+                 "(%s --help explains them)\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const double megabytes = std::strtod(argv[2], nullptr);

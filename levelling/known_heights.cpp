@@ -102,6 +102,9 @@ std::string AddKnownOption(std::string_view option, KnownHeights& known) {
 }
 
 std::string AddControlFile(std::string_view fileName, std::string_view text, KnownHeights& known) {
+  // Spreadsheet programs begin a CSV file with a UTF-8 byte-order mark.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   std::vector<std::string> fields;
   std::size_t lineNumber = 0;
   while (!text.empty()) {

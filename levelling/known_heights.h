@@ -35,7 +35,8 @@ std::string AddKnownOption(std::string_view option, KnownHeights& known);
 // (LF or CR LF), fields optionally in double quotes (a doubled quote inside
 // stands for one), spaces around fields ignored, blank lines skipped, and a
 // first row "name,height" taken as a header. `fileName` names the file in
-// sources and messages. Returns an empty string, or the first error as
+// sources and messages. A UTF-8 byte-order mark before the first row is
+// skipped. Returns an empty string, or the first error as
 // "FILE:LINE: what" (line 1 is the first line).
 std::string AddControlFile(std::string_view fileName, std::string_view text, KnownHeights& known);
 

@@ -1,7 +1,10 @@
 #include "levelling/reduction.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Levelview {
@@ -73,23 +76,66 @@ const char* RoleName(Role role) {
   }
 }
 
+constexpr double kNanometresPerMetre = 1e9;
+
+// A sight's reading and distance in whole nanometres; none where the file
+// gives none or ToNanometres does not take the value.
+struct ExactSight {
+  std::optional<Nanometres> reading;
+  std::optional<Nanometres> distance;
+};
+
+std::optional<Nanometres> Exact(const std::optional<double>& metres) {
+  return metres ? ToNanometres(*metres) : std::nullopt;
+}
+
 // A sum of readings or distances; its mean is none when a value is missing.
 struct Sum {
-  double total = 0;
+  Nanometres total = 0;
   bool missing = false;
-  void Add(const std::optional<double>& value) {
+  void Add(const std::optional<Nanometres>& value) {
     missing = missing || !value;
     if (value) total += *value;
   }
-  std::optional<double> Mean(std::size_t count) const {
+  // A set-up holds one or two readings of each kind (a third is a misfit);
+  // half an odd number of nanometres, from readings of nine decimals, is
+  // rounded half away from zero.
+  std::optional<Nanometres> Mean(std::size_t count) const {
     if (missing || count == 0) return std::nullopt;
-    // One or two readings, as nearly always: the same result without a
-    // division, which is slow.
     if (count == 1) return total;
-    if (count == 2) return total * 0.5;
-    return total / static_cast<double>(count);
+    if (count == 2) return total >= 0 ? (total + 1) / 2 : (total - 1) / 2;
+    return static_cast<Nanometres>(std::llround(static_cast<double>(total) / static_cast<double>(count)));
   }
 };
+
+// A reading that is no finite number, or a distance that is none or below
+// zero, is a damaged value: the reduction takes it as missing.
+std::optional<Nanometres> ExactDistance(const std::optional<double>& metres) {
+  const std::optional<Nanometres> length = Exact(metres);
+  return length && *length >= 0 ? length : std::nullopt;
+}
+
+// A value as a message gives it: the shortest text that reads back as it,
+// or NaN, Infinity or -Infinity.
+std::string ValueText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return {text, result.ptr};
+}
+
+// What a message says of a missing value, `given` by the file or not:
+// " has no reading", " has a damaged distance, -50.2 (below zero)".
+std::string Lacks(const std::optional<double>& given, const char* what) {
+  if (!given) return std::string(" has no ") + what;
+  const char* why = !std::isfinite(*given) ? "not a finite number" : *given < 0 ? "below zero" : "1000 km or more";
+  return std::string(" has a damaged ") + what + ", " + ValueText(*given) + " (" + why + ")";
+}
+
+std::optional<double> Metres(const std::optional<Nanometres>& length) {
+  return length ? std::optional<double>(ToMetres(*length)) : std::nullopt;
+}
 
 // A set-up as its sights are gathered, before its heights are known. Its
 // sights stand together in the run: those from `first` to `last` whose label
@@ -124,10 +170,15 @@ struct SetupDraft {
 
 class Grouper {
  public:
-  explicit Grouper(const RunInput& run, RunReduction& result) : run_(run), result_(result) {}
+  Grouper(const RunInput& run, const std::vector<ExactSight>& exact, RunReduction& result)
+      : run_(run), exact_(exact), result_(result) {}
 
-  std::vector<SetupDraft> Group() {
+  std::vector<SetupDraft> Group(bool cutShort) {
     for (std::size_t i = 0; i < run_.sights.size(); ++i) Add(i);
+    if (open_ && cutShort) {
+      open_->fits = false;
+      Close();
+    }
     if (open_) {
       const SetupDraft& draft = *open_;
       Misfit(Sight(FirstOf(draft)).line, draft.paired
@@ -165,6 +216,7 @@ class Grouper {
 
   void Add(std::size_t index) {
     const SightInput& sight = Sight(index);
+    const ExactSight& exact = exact_[index];
     const Label label = ClassifyLabel(sight.label);
     result_.sights[index].role = label.role;
     switch (label.role) {
@@ -185,9 +237,15 @@ class Grouper {
           });
           return;
         }
-        if (!sight.reading)
-          WarnWith(sight.line,
-                   [&] { return "intermediate sight on " + std::string(sight.name) + " has no reading: no height"; });
+        if (!exact.reading)
+          WarnWith(sight.line, [&] {
+            return "intermediate sight on " + std::string(sight.name) + Lacks(sight.reading, "reading") + ": no height";
+          });
+        if (!exact.distance && sight.distance)
+          WarnWith(sight.line, [&] {
+            return "intermediate sight on " + std::string(sight.name) + Lacks(sight.distance, "distance") +
+                   ": it has no place along the run";
+          });
         open_->last = index;
         return;
       case Role::kBack:
@@ -222,16 +280,16 @@ class Grouper {
     ++count;
     draft.last = index;
     draft.AddToOrder(back);
-    (back ? draft.backReadings : draft.foreReadings).Add(sight.reading);
-    (back ? draft.backDistances : draft.foreDistances).Add(sight.distance);
-    if (!sight.reading)
+    (back ? draft.backReadings : draft.foreReadings).Add(exact.reading);
+    (back ? draft.backDistances : draft.foreDistances).Add(exact.distance);
+    if (!exact.reading)
       MisfitWith(sight.line, [&] {
-        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + " has no reading";
+        return std::string(RoleName(label.role)) + " on " + std::string(sight.name) + Lacks(sight.reading, "reading");
       });
-    if (!sight.distance) {
+    if (!exact.distance) {
       WarnWith(sight.line, [&] {
         return std::string(RoleName(label.role)) + " on " + std::string(sight.name) +
-               " has no distance: the set-up's distances are unknown";
+               Lacks(sight.distance, "distance") + ": the set-up's distances are unknown";
       });
     }
     if (draft.paired) {
@@ -266,6 +324,7 @@ class Grouper {
   void Close() { open_ = nullptr; }
 
   const RunInput& run_;
+  const std::vector<ExactSight>& exact_;
   RunReduction& result_;
   std::vector<SetupDraft> drafts_;
   // The set-up being gathered. Only the last draft is ever open, and a new
@@ -283,29 +342,36 @@ void ForEachSight(const SetupDraft& draft, const RunReduction& result, Visit vis
 
 // Fills in a set-up's lines, points, means and pair spread; its heights come
 // from the chain of set-ups before it.
-void Measure(const RunInput& run, const SetupDraft& draft, SetupResult& setup) {
+void Measure(const RunInput& run, const std::vector<ExactSight>& exact, const SetupDraft& draft, SetupResult& setup) {
   setup.paired = draft.paired;
   setup.firstLine = run.sights[draft.first].line;
   setup.lastLine = run.sights[draft.last].line;
   if (draft.backs > 0) setup.backName = run.sights[draft.back[0]].name;
   if (draft.fores > 0) setup.foreName = run.sights[draft.fore[0]].name;
   if (!draft.fits) return;
-  setup.meanBack = draft.backReadings.Mean(draft.backs);
-  setup.meanFore = draft.foreReadings.Mean(draft.fores);
-  setup.backDistance = draft.backDistances.Mean(draft.backs);
-  setup.foreDistance = draft.foreDistances.Mean(draft.fores);
-  if (setup.backDistance && setup.foreDistance) setup.imbalance = *setup.backDistance - *setup.foreDistance;
+  setup.exactMeanBack = draft.backReadings.Mean(draft.backs);
+  setup.exactMeanFore = draft.foreReadings.Mean(draft.fores);
+  setup.exactBackDistance = draft.backDistances.Mean(draft.backs);
+  setup.exactForeDistance = draft.foreDistances.Mean(draft.fores);
+  setup.meanBack = Metres(setup.exactMeanBack);
+  setup.meanFore = Metres(setup.exactMeanFore);
+  setup.backDistance = Metres(setup.exactBackDistance);
+  setup.foreDistance = Metres(setup.exactForeDistance);
+  if (setup.exactBackDistance && setup.exactForeDistance) {
+    setup.imbalance = ToMetres(*setup.exactBackDistance - *setup.exactForeDistance);
+  }
   if (draft.paired) {
-    const auto reading = [&](std::size_t i) { return *run.sights[i].reading; };
-    const double first = reading(draft.back[0]) - reading(draft.fore[0]);
-    const double second = reading(draft.back[1]) - reading(draft.fore[1]);
-    setup.pairSpreadMm = (first - second) * 1000.0;
+    const auto reading = [&](std::size_t i) { return *exact[i].reading; };
+    const Nanometres first = reading(draft.back[0]) - reading(draft.fore[0]);
+    const Nanometres second = reading(draft.back[1]) - reading(draft.fore[1]);
+    setup.pairSpreadMm = ToMetres(first - second) * 1000.0;
   }
 }
 
 // Gives the set-up's sights their set-up `number`, heights and places along
 // the run, the back point standing at `along`; returns the fore point's place.
-std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, const SetupResult& setup,
+std::optional<double> PlaceSights(const std::vector<ExactSight>& exact, const SetupDraft& draft,
+                                  const SetupResult& setup, const std::optional<Nanometres>& collimation,
                                   std::size_t number, std::optional<double> along, bool lastSetup,
                                   RunReduction& result) {
   const auto plus = [](const std::optional<double>& a, const std::optional<double>& b) {
@@ -327,9 +393,8 @@ std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, 
         sight.changePoint = !lastSetup;
         break;
       default: {
-        const SightInput& input = run.sights[i];
-        if (setup.collimation && input.reading) sight.height.emplace(*setup.collimation - *input.reading);
-        sight.alongRun = plus(instrument, input.distance);
+        if (collimation && exact[i].reading) sight.height.emplace(ToMetres(*collimation - *exact[i].reading));
+        sight.alongRun = plus(instrument, Metres(exact[i].distance));
       }
     }
   });
@@ -337,6 +402,23 @@ std::optional<double> PlaceSights(const RunInput& run, const SetupDraft& draft, 
 }
 
 }  // namespace
+
+std::optional<Nanometres> ToNanometres(double metres) {
+  // Below 10^6 m the product is below 2^53, and a decimal of up to nine
+  // places lies within far less than half a nanometre of its double.
+  if (!(std::fabs(metres) < kMostMetres)) return std::nullopt;
+  return static_cast<Nanometres>(std::llround(metres * kNanometresPerMetre));
+}
+
+double ToMetres(Nanometres length) { return static_cast<double>(length) / kNanometresPerMetre; }
+
+std::string_view StartPointOf(const RunInput& run) {
+  if (!run.startName.empty()) return run.startName;
+  for (const SightInput& sight : run.sights) {
+    if (ClassifyLabel(sight.label).role == Role::kBack) return sight.name;
+  }
+  return {};
+}
 
 const char* ProcedureName(Procedure procedure) {
   switch (procedure) {
@@ -352,18 +434,25 @@ const char* ProcedureName(Procedure procedure) {
   return "none";
 }
 
-RunReduction ReduceRun(const RunInput& run) {
+RunReduction ReduceRun(const RunInput& run, bool cutShort) {
   RunReduction result;
   result.sights.resize(run.sights.size());
-  result.startHeightAssumed = !run.startHeight;
-  result.startHeight = run.startHeight.value_or(0.0);
-  const std::vector<SetupDraft> drafts = Grouper(run, result).Group();
+  const std::optional<Nanometres> start = Exact(run.startHeight);
+  result.startHeightAssumed = !start;
+  result.exactStartHeight = start.value_or(0);
+  result.startHeight = ToMetres(result.exactStartHeight);
+  std::vector<ExactSight> exact(run.sights.size());
+  for (std::size_t i = 0; i < run.sights.size(); ++i) {
+    exact[i].reading = Exact(run.sights[i].reading);
+    exact[i].distance = ExactDistance(run.sights[i].distance);
+  }
+  const std::vector<SetupDraft> drafts = Grouper(run, exact, result).Group(cutShort);
 
   // The chain of heights: the point the next set-up starts from.
   std::string_view chainName = run.startName;
   // Its height, when known, as a flag and a value: see Put.
   bool chainKnown = true;
-  double chainHeight = result.startHeight;
+  Nanometres chainHeight = result.exactStartHeight;
   std::optional<double> along = 0.0;
   bool anyPaired = false;
   bool anySingle = false;
@@ -373,24 +462,27 @@ RunReduction ReduceRun(const RunInput& run) {
     const SetupDraft& draft = drafts[s];
     (draft.paired ? anyPaired : anySingle) = true;
     SetupResult& setup = result.setups.emplace_back();
-    Measure(run, draft, setup);
+    Measure(run, exact, draft, setup);
     if (draft.fits && chainKnown && !chainName.empty() && !SameName(setup.backName, chainName)) {
       result.warnings.push_back({run.sights[draft.back[0]].line,
                                  "back sight on " + std::string(setup.backName) + ", but the run's last point is " +
                                      std::string(chainName) + ": no heights from here on"});
       chainKnown = false;
     }
+    std::optional<Nanometres> collimation;
     if (draft.fits && chainKnown) {
       setup.reduced = true;
-      setup.backHeight.emplace(chainHeight);
-      setup.collimation.emplace(chainHeight + *setup.meanBack);
-      setup.foreHeight.emplace(*setup.collimation - *setup.meanFore);
+      collimation = chainHeight + *setup.exactMeanBack;
+      setup.exactForeHeight = *collimation - *setup.exactMeanFore;
+      setup.backHeight.emplace(ToMetres(chainHeight));
+      setup.collimation.emplace(ToMetres(*collimation));
+      setup.foreHeight.emplace(ToMetres(*setup.exactForeHeight));
     }
-    chainKnown = setup.foreHeight.has_value();
-    if (chainKnown) chainHeight = *setup.foreHeight;
+    chainKnown = setup.exactForeHeight.has_value();
+    if (chainKnown) chainHeight = *setup.exactForeHeight;
     chainName = setup.foreName;
     result.complete = result.complete && setup.reduced;
-    along = PlaceSights(run, draft, setup, s, along, s + 1 == drafts.size(), result);
+    along = PlaceSights(exact, draft, setup, collimation, s, along, s + 1 == drafts.size(), result);
   }
 
   if (anyPaired && anySingle) {

@@ -15,6 +15,12 @@
 // gives a warning with its file line, the set-up it belongs to is not
 // reduced, and from there on the run has no heights (the chain of heights is
 // broken). Sums and distances of the set-ups are still given.
+//
+// Readings, distances and heights are added and taken away in whole
+// nanometres (Nanometres): a level file gives them to a few decimals of a
+// metre, so every sum and difference is exact, and two equal quantities (the
+// sum of the readings and the change of height) give the same double and
+// print the same.
 #ifndef TOLVAREN_LEVELLING_REDUCTION_H
 #define TOLVAREN_LEVELLING_REDUCTION_H
 
@@ -26,6 +32,21 @@
 #include <vector>
 
 namespace Levelview {
+
+// A length in whole nanometres.
+using Nanometres = std::int64_t;
+
+// The largest size of a length that ToNanometres takes, in metres: no
+// reading, distance or height of a level file comes near it.
+constexpr double kMostMetres = 1e6;
+
+// `metres` in whole nanometres, exact for a value with up to nine decimals;
+// none for a value that is not a finite number or not below kMostMetres in
+// size.
+std::optional<Nanometres> ToNanometres(double metres);
+
+// The double nearest to `length` in metres.
+double ToMetres(Nanometres length);
 
 // One sight as the file gives it. Its texts are views into the caller's
 // records, which must outlive the input and the reduction made of it.
@@ -83,12 +104,20 @@ struct SetupResult {
   std::optional<double> collimation;
   std::optional<double> foreHeight;
   std::optional<double> imbalance;  // backDistance - foreDistance, metres
+  // The same means and the fore point's height in whole nanometres, from
+  // which the doubles above are made: sums over set-ups are made of these.
+  std::optional<Nanometres> exactMeanBack;
+  std::optional<Nanometres> exactMeanFore;
+  std::optional<Nanometres> exactBackDistance;
+  std::optional<Nanometres> exactForeDistance;
+  std::optional<Nanometres> exactForeHeight;
 };
 
 enum class Procedure { kNone, kSingle, kPaired, kMixed };
 
 struct RunReduction {
   double startHeight = 0;                  // the given start height, or 0
+  Nanometres exactStartHeight = 0;         // the same in whole nanometres
   bool startHeightAssumed = false;         // no start height given: reduced from 0
   Procedure procedure = Procedure::kNone;  // decided by the labels
   bool flagDisagrees = false;              // the plug-in's paired flag says otherwise
@@ -98,8 +127,14 @@ struct RunReduction {
   std::vector<ReductionWarning> warnings;  // in line order
 };
 
-// Reduces one run.
-RunReduction ReduceRun(const RunInput& run);
+// Reduces one run. `cutShort`: its sights end before the run did (the
+// import was cancelled), so a set-up still open at their end is not
+// reduced, without a warning: its other sights were never read.
+RunReduction ReduceRun(const RunInput& run, bool cutShort = false);
+
+// The name of the run's starting point: the run start's, or when the file
+// gives none, the point of the first sight labelled as a back sight.
+std::string_view StartPointOf(const RunInput& run);
 
 // "single", "paired", "mixed" or "none".
 const char* ProcedureName(Procedure procedure);

@@ -1,15 +1,58 @@
 #include "levelling/run_checks.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 namespace Levelview {
+namespace {
+
+constexpr double kTenthsPerMetre = 1e4;
+
+// `length` in whole tenths of a millimetre, a half rounded away from zero.
+std::int64_t TenthsOfMillimetre(Nanometres length) {
+  constexpr Nanometres kTenth = 100000;
+  return length >= 0 ? (length + kTenth / 2) / kTenth : -((-length + kTenth / 2) / kTenth);
+}
+
+// A height in a message: metres to four decimals, as the outputs print it.
+std::string HeightInMetres(double metres) {
+  char text[400];
+  const auto result = std::to_chars(text, text + sizeof text, metres, std::chars_format::fixed, 4);
+  std::string out(text, result.ptr);
+  if (out.front() == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  return out;
+}
+
+}  // namespace
+
+KnownStart TakeKnownStart(RunInput& run, const KnownHeights& known) {
+  const auto entry = known.find(StartPointOf(run));
+  if (entry == known.end()) return {};
+  const std::optional<double> given = run.startHeight;
+  run.startHeight = entry->second.height;
+  if (!given) return {entry->second.source, std::nullopt};
+  // Apart by more than a tenth of a millimetre: 100 000 nm.
+  const std::optional<Nanometres> exactGiven = ToNanometres(*given);
+  const std::optional<Nanometres> exactKnown = ToNanometres(entry->second.height);
+  if (exactGiven && exactKnown && std::abs(*exactGiven - *exactKnown) <= 100000) return {};
+  return {entry->second.source,
+          ReductionWarning{run.startLine, "the run starts at " + std::string(entry->first) + " with a height of " +
+                                              HeightInMetres(*given) + " m, but its known height is " +
+                                              HeightInMetres(entry->second.height) + " m (" + entry->second.source +
+                                              "): the run is reduced from the known height"}};
+}
 
 RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const KnownHeights& known,
                    const CheckSettings& settings) {
   RunChecks checks;
   checks.setups = reduction.setups.size();
   bool distancesKnown = true;
-  double distance = 0;
+  Nanometres distance = 0;
+  Nanometres sumBack = 0;
+  Nanometres sumFore = 0;
   double accumulated = 0;
   bool anyImbalance = false;
   checks.setupChecks.reserve(reduction.setups.size());
@@ -17,11 +60,11 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
     SetupCheck check;
     if (setup.reduced) {
       ++checks.reducedSetups;
-      checks.sumBack += *setup.meanBack;
-      checks.sumFore += *setup.meanFore;
+      sumBack += *setup.exactMeanBack;
+      sumFore += *setup.exactMeanFore;
     }
-    if (setup.backDistance && setup.foreDistance) {
-      distance += *setup.backDistance + *setup.foreDistance;
+    if (setup.exactBackDistance && setup.exactForeDistance) {
+      distance += *setup.exactBackDistance + *setup.exactForeDistance;
     } else {
       distancesKnown = false;
     }
@@ -37,31 +80,44 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
     }
     checks.setupChecks.push_back(check);
   }
-  checks.riseMinusFall = checks.sumBack - checks.sumFore;
+  checks.sumBack = ToMetres(sumBack);
+  checks.sumFore = ToMetres(sumFore);
+  checks.riseMinusFall = ToMetres(sumBack - sumFore);
   if (anyImbalance) checks.accumulatedImbalance = accumulated;
   if (!reduction.complete) return checks;
 
   const SetupResult& last = reduction.setups.back();
   checks.closingPoint = std::string(last.foreName);
   checks.closingHeight = last.foreHeight;
-  checks.heightChange = *last.foreHeight - reduction.startHeight;
-  if (distancesKnown) checks.distance = distance;
+  checks.heightChange = ToMetres(*last.exactForeHeight - reduction.exactStartHeight);
+  if (distancesKnown) checks.distance = ToMetres(distance);
 
+  std::optional<Nanometres> exactKnown;
   const auto entry = known.find(last.foreName);
-  if (entry != known.end()) {
+  if (last.foreName == StartPointOf(run)) {
+    // A loop closes on the height it was reduced from, which is the start's
+    // known height when it has one (TakeKnownStart).
+    checks.knownHeight = reduction.startHeight;
+    checks.knownSource = entry != known.end() ? KnownSource::kKnownHeights : KnownSource::kLoop;
+    checks.knownFrom = entry != known.end() ? entry->second.source : std::string("run start");
+    exactKnown = reduction.exactStartHeight;
+  } else if (entry != known.end()) {
     checks.knownHeight = entry->second.height;
     checks.knownSource = KnownSource::kKnownHeights;
     checks.knownFrom = entry->second.source;
-  } else if (last.foreName == (run.startName.empty() ? reduction.setups.front().backName : run.startName)) {
-    checks.knownHeight = reduction.startHeight;
-    checks.knownSource = KnownSource::kLoop;
-    checks.knownFrom = "run start";
+    exactKnown = ToNanometres(entry->second.height);
+    // Heights from an assumed 0 say nothing of a known height.
+    checks.reducedFromAssumedZero = reduction.startHeightAssumed;
+    if (checks.reducedFromAssumedZero) exactKnown.reset();
   }
-  if (!checks.knownHeight) return checks;
-  checks.misclosure = *checks.closingHeight - *checks.knownHeight;
+  if (!exactKnown) return checks;
+  const std::int64_t misclosure = TenthsOfMillimetre(*last.exactForeHeight - *exactKnown);
+  checks.misclosure = static_cast<double>(misclosure) / kTenthsPerMetre;
   if (!checks.distance) return checks;
-  checks.allowed = settings.toleranceMm * std::sqrt(*checks.distance / 1000.0) / 1000.0;
-  checks.withinTolerance = std::fabs(*checks.misclosure) <= *checks.allowed;
+  const double allowedMm = settings.toleranceMm * std::sqrt(*checks.distance / 1000.0);
+  const auto allowed = static_cast<std::int64_t>(std::llround(allowedMm * 10.0));
+  checks.allowed = static_cast<double>(allowed) / kTenthsPerMetre;
+  checks.withinTolerance = std::abs(misclosure) <= allowed;
   return checks;
 }
 

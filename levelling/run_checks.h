@@ -36,7 +36,8 @@ struct RunChecks {
   std::size_t setups = 0;
   std::size_t reducedSetups = 0;
   // Sums over the reduced set-ups of the mean back and mean fore readings,
-  // and their difference, which must equal closingHeight - startHeight.
+  // and their difference, which must equal closingHeight - startHeight;
+  // made exactly in whole nanometres (reduction.h), like the heights.
   double sumBack = 0;
   double sumFore = 0;
   double riseMinusFall = 0;            // sumBack - sumFore
@@ -52,16 +53,37 @@ struct RunChecks {
   std::optional<double> closingHeight;
   std::optional<double> knownHeight;
   KnownSource knownSource = KnownSource::kNone;
-  std::string knownFrom;             // KnownHeight::source, or "run start" for a loop
-  std::optional<double> misclosure;  // closingHeight - knownHeight, metres
-  std::optional<double> allowed;     // metres
+  std::string knownFrom;  // KnownHeight::source, or "run start" for a loop
+  // closingHeight - knownHeight, and the allowed size, in metres, both to a
+  // tenth of a millimetre as every format prints them: the verdict compares
+  // these two figures, so that it agrees with what is printed beside it.
+  std::optional<double> misclosure;
+  std::optional<double> allowed;
   std::optional<bool> withinTolerance;
+  // The closing point has a known height, but the run was reduced from an
+  // assumed 0: the two are not compared, and there is no misclosure.
+  bool reducedFromAssumedZero = false;
+  // Where the start height comes from when the file gives none or another:
+  // KnownStart::from, set by the caller. Empty: from the file.
+  std::string startFrom;
 };
 
-// Checks a run that ReduceRun reduced from `run`. The closing point's known
-// height comes from `known`; when it has none and the run ends on a point
-// named as its start, the run's start height is the known one (a loop).
-// Misclosure and tolerance need a complete run.
+struct KnownStart {
+  std::string from;  // the known height's source; empty when it is the file's, or none is known
+  std::optional<ReductionWarning> warning;
+};
+
+// Makes the known height of the run's starting point (StartPointOf), when
+// it has one, the height the run is reduced from. Says where it came from
+// when the file gives none or another, with a warning at the run start's
+// line when the file's start height differs from the known one by more than
+// a tenth of a millimetre.
+KnownStart TakeKnownStart(RunInput& run, const KnownHeights& known);
+
+// Checks a run that ReduceRun reduced from `run`. A run that ends on its
+// starting point (a loop) closes on the height it was reduced from; another
+// closes on its closing point's height in `known`, unless it was reduced
+// from an assumed 0. Misclosure and tolerance need a complete run.
 RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const KnownHeights& known,
                    const CheckSettings& settings);
 

@@ -84,6 +84,9 @@ TEST(KnownHeights, ControlFiles) {
        {{"BM01", {1.0, "c.csv line 1"}}}},
       {"BM01,1\nname,height\n", "c.csv:2: 'height' is not a height", {{"BM01", {1.0, "c.csv line 1"}}}},
       {",1\n", "c.csv:1: no point name", {}},
+      // A byte-order mark, as spreadsheet programs begin a CSV file with, is no part of the header.
+      {"\xEF\xBB\xBFname,height\nBM01,1\n", "", {{"BM01", {1.0, "c.csv line 2"}}}},
+      {"\xEF\xBB\xBF\"BM01\",1\n", "", {{"BM01", {1.0, "c.csv line 1"}}}},
   };
   for (const Case& c : cases) {
     KnownHeights known;

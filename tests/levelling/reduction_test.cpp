@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -303,6 +305,39 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
        {{4, "label 'CHK' is not a back, fore, intermediate or fixed sight"}},
        {10.0000, kNone, 10.5000},
        true},
+      // Damaged values are missing ones, and the warning gives them.
+      {"back sight with a reading that is no number",
+       {{3, "A", "BS", std::numeric_limits<double>::infinity(), 10.0}, {4, "C", "FS", 0.5, 10.0}},
+       {{3, "back sight on A has a damaged reading, Infinity (not a finite number); the set-up is not reduced"}},
+       {kNone, kNone},
+       false},
+      {"fore sight with a reading beyond any staff",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "C", "FS", 1e21, 10.0}},
+       {{4, "fore sight on C has a damaged reading, 1e+21 (1000 km or more)"}},
+       {kNone, kNone},
+       false},
+      {"intermediate with a reading that is no number",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "P", "IS", std::nan(""), 5.0}, {5, "C", "FS", 0.5, 10.0}},
+       {{4, "intermediate sight on P has a damaged reading, NaN (not a finite number): no height"}},
+       {10.0000, kNone, 10.5000},
+       true},
+      {"fore sight with a distance below zero",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "C", "FS", 0.5, -50.2}},
+       {{4, "fore sight on C has a damaged distance, -50.2 (below zero): the set-up's distances are unknown"}},
+       {10.0000, 10.5000},
+       true},
+      {"intermediate with a distance below zero",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "P", "IS", 0.5, -5.0}, {5, "C", "FS", 0.5, 10.0}},
+       {{4, "intermediate sight on P has a damaged distance, -5 (below zero): it has no place along the run"}},
+       {10.0000, 10.5000, 10.5000},
+       true},
+      // A reading below zero is no damage: a staff held upside down.
+      // P = 11.0000 - (-0.5000) = 11.5000
+      {"reading below zero",
+       {{3, "A", "BS", 1.0, 10.0}, {4, "P", "IS", -0.5, 5.0}, {5, "C", "FS", 0.5, 10.0}},
+       {},
+       {10.0000, 11.5000, 10.5000},
+       true},
       // Heights need no distances; the warning says what is lost.
       {"fore sight without a distance",
        {{3, "A", "BS", 1.0, 10.0}, {4, "C", "FS", 0.5, std::nullopt}},
@@ -322,6 +357,23 @@ TEST(Reduction, SequencesThatDoNotFitAreWarnedAndNotReduced) {
     ExpectHeights(reduction, c.heights, c.name);
     EXPECT_EQ(reduction.complete, c.complete) << c.name;
   }
+}
+
+// A run cut short by a cancelled import: the set-up still open was not
+// read to its end, which is no misfit.
+TEST(Reduction, ASetupCutShortIsNotReducedWithoutAWarning) {
+  // A -> B: 10.0000 + 1.0000 - 0.5000 = 10.5000; the set-up from B has only its back sight.
+  const RunInput run{
+      1, "A", 10.0, false, {{3, "A", "BS", 1.0, 10.0}, {4, "B", "FS", 0.5, 10.0}, {5, "B", "BS", 1.2, 10.0}}};
+  const RunReduction cut = ReduceRun(run, true);
+  EXPECT_TRUE(cut.warnings.empty()) << cut.warnings.front().text;
+  ExpectHeights(cut, {10.0000, 10.5000, kNone}, "cut short");
+  EXPECT_FALSE(cut.complete);
+  // Read to its end, the same run has a set-up without a fore sight.
+  const RunReduction whole = ReduceRun(run);
+  ASSERT_EQ(whole.warnings.size(), 1u);
+  EXPECT_EQ(whole.warnings[0].line, 5);
+  EXPECT_NE(whole.warnings[0].text.find("set-up begun here has no fore sight"), std::string::npos);
 }
 
 // Start A 20.0000, two set-ups:
@@ -355,29 +407,39 @@ struct CheckCase {
 
 TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
   const std::vector<CheckCase> cases = {
-      // A loop: 20.0010 - 20.0000 = +1.0 mm; allowed 12 x 0.38730 = 4.6476 mm.
-      {"loop", "A", {}, {12.0, std::nullopt}, KnownSource::kLoop, 0.0010, 0.0046476, true},
-      // A known height takes precedence over the loop: 20.0010 - 20.0030 = -2.0 mm.
+      // A loop: 20.0010 - 20.0000 = +1.0 mm; allowed 12 x 0.38730 = 4.6476 mm, 4.6 to a tenth.
+      {"loop", "A", {}, {12.0, std::nullopt}, KnownSource::kLoop, 0.0010, 0.0046, true},
+      // A loop from a known start is reduced from it and closes on it:
+      // 20.0030 + 0.0010 - 20.0030 = +1.0 mm.
       {"loop with known start",
        "A",
        {{"A", {20.0030, "--known"}}},
        {},
        KnownSource::kKnownHeights,
-       -0.0020,
-       0.0046476,
+       0.0010,
+       0.0046,
        true},
       // Known C 19.9900: 20.0010 - 19.9900 = +11.0 mm > 4.6476 mm.
-      {"known, outside", "C", {{"C", {19.9900, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0110, 0.0046476, false},
+      {"known, outside", "C", {{"C", {19.9900, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0110, 0.0046, false},
       // Known C 20.0000: +1.0 mm, within 4.6476 mm ...
-      {"known, within", "C", {{"C", {20.0000, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0010, 0.0046476, true},
-      // ... but not within 2 mm per root km: 2 x 0.38730 = 0.7746 mm.
+      {"known, within", "C", {{"C", {20.0000, "--known"}}}, {}, KnownSource::kKnownHeights, 0.0010, 0.0046, true},
+      // ... but not within 2 mm per root km: 2 x 0.38730 = 0.7746 mm, 0.8 to a tenth.
       {"known, tight tolerance",
        "C",
        {{"C", {20.0000, "--known"}}},
        {2.0, std::nullopt},
        KnownSource::kKnownHeights,
        0.0010,
-       0.0007746,
+       0.0008,
+       false},
+      // A misclosure below zero is outside just as one above: 20.0010 - 20.0100 = -9.0 mm.
+      {"known, outside below",
+       "C",
+       {{"C", {20.0100, "--known"}}},
+       {},
+       KnownSource::kKnownHeights,
+       -0.0090,
+       0.0046,
        false},
       {"nothing known",
        "C",
@@ -389,7 +451,8 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
        std::nullopt},
   };
   for (const CheckCase& c : cases) {
-    const RunInput run = TwoSetupRun(c.end);
+    RunInput run = TwoSetupRun(c.end);
+    const double start = TakeKnownStart(run, c.known).from.empty() ? 0.0 : 0.0030;
     const RunReduction reduction = ReduceRun(run);
     const RunChecks checks = CheckRun(run, reduction, c.known, c.settings);
     EXPECT_EQ(checks.setups, 2u) << c.name;
@@ -401,7 +464,7 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
     ASSERT_TRUE(checks.distance) << c.name;
     EXPECT_NEAR(*checks.distance, 150.0, 1e-9) << c.name;
     EXPECT_EQ(checks.closingPoint, c.end) << c.name;
-    EXPECT_NEAR(*checks.closingHeight, 20.0010, kMetres) << c.name;
+    EXPECT_NEAR(*checks.closingHeight, 20.0010 + start, kMetres) << c.name;
     EXPECT_EQ(checks.knownSource, c.source) << c.name;
     EXPECT_EQ(checks.misclosure.has_value(), c.misclosure.has_value()) << c.name;
     if (c.misclosure) {
@@ -412,6 +475,173 @@ TEST(RunChecks, MisclosureAndToleranceAgreeWithHandCalculation) {
       EXPECT_NEAR(*checks.allowed, *c.allowed, 0.0000001) << c.name;
     }
     EXPECT_EQ(checks.withinTolerance, c.within) << c.name;
+  }
+}
+
+// Equal quantities print equally: the sums of the readings and the change of
+// height are made exactly, so their difference and the change are the same
+// number. A paired set-up BFFB from A 71.4025:
+//   backs 0.7098, 0.7099: mean 0.70985; fores 2.9845, 2.9845: mean 2.9845
+//   back - fore = 0.70985 - 2.9845 = -2.27465
+//   B = 71.4025 + 0.70985 - 2.9845 = 69.12785; change 69.12785 - 71.4025 = -2.27465
+// Added up in doubles, the first printed -2.2747 and the second -2.2746.
+TEST(RunChecks, SumsAndChangeOfHeightAreExactlyEqual) {
+  const RunInput run{1,
+                     "A",
+                     71.4025,
+                     true,
+                     {{3, "A", "BS1", 0.7098, 20.0},
+                      {4, "B", "FS1", 2.9845, 20.0},
+                      {5, "B", "FS2", 2.9845, 20.0},
+                      {6, "A", "BS2", 0.7099, 20.0}}};
+  const RunReduction reduction = ReduceRun(run);
+  const RunChecks checks = CheckRun(run, reduction, {}, {});
+  ASSERT_TRUE(checks.heightChange);
+  EXPECT_EQ(checks.riseMinusFall, *checks.heightChange);
+  EXPECT_NEAR(checks.riseMinusFall, -2.27465, 1e-12);
+  EXPECT_NEAR(*checks.closingHeight, 69.12785, 1e-12);
+}
+
+// A figure as printed, in whole tenths of a millimetre.
+long TenthsOfAMillimetre(double metres) { return std::lround(metres * 10000.0); }
+
+// The verdict compares the misclosure and the allowed size as they are
+// printed, to a tenth of a millimetre.
+
+TEST(RunChecks, VerdictAgreesWithThePrintedFigures) {
+  struct Case {
+    std::string name;
+    double known;  // of B
+    double toleranceMm;
+    double misclosure;  // metres, to a tenth of a millimetre
+    double allowed;
+    bool within;
+  };
+  // One set-up from A 15.0891: B = 15.0891 + 2.3651 - 0.7067 = 16.7475, over
+  // 125 + 125 m = 0.25 km (sqrt 0.5). Added up in doubles, B less its known
+  // height 16.7415 came to 6.0 mm and 2e-16 m more.
+  const std::vector<Case> cases = {
+      // +6.0 mm against 12 x 0.5 = 6.0 mm: within.
+      {"equal", 16.7415, 12.0, 0.0060, 0.0060, true},
+      // -6.0 mm against 6.0 mm: within.
+      {"equal, below", 16.7535, 12.0, -0.0060, 0.0060, true},
+      // +6.0 mm against 11.94 x 0.5 = 5.97 mm, printed 6.0: within, as printed.
+      {"allowed rounds up to it", 16.7415, 11.94, 0.0060, 0.0060, true},
+      // +6.1 mm against 6.0 mm: outside.
+      {"a tenth more", 16.7414, 12.0, 0.0061, 0.0060, false},
+      // -6.1 mm against 6.0 mm: outside.
+      {"a tenth more, below", 16.7536, 12.0, -0.0061, 0.0060, false},
+  };
+  const RunInput run{1, "A", 15.0891, false, {{3, "A", "BS", 2.3651, 125.0}, {4, "B", "FS", 0.7067, 125.0}}};
+  const RunReduction reduction = ReduceRun(run);
+  for (const Case& c : cases) {
+    const RunChecks checks = CheckRun(run, reduction, {{"B", {c.known, "--known"}}}, {c.toleranceMm, std::nullopt});
+    ASSERT_TRUE(checks.misclosure && checks.allowed) << c.name;
+    EXPECT_EQ(TenthsOfAMillimetre(*checks.misclosure), TenthsOfAMillimetre(c.misclosure)) << c.name;
+    EXPECT_EQ(TenthsOfAMillimetre(*checks.allowed), TenthsOfAMillimetre(c.allowed)) << c.name;
+    EXPECT_EQ(checks.withinTolerance, c.within) << c.name;
+  }
+}
+
+// A run is reduced from its start's known height when it has one: the
+// two-set-up run above rises 0.0010 m from A to its end.
+TEST(RunChecks, TheRunIsReducedFromItsStartsKnownHeight) {
+  struct Case {
+    std::string name;
+    bool startInFile;                       // the run start names A (else the plug-in left it out)
+    std::optional<double> fileStartHeight;  // of A, in the run start
+    std::string end;
+    KnownHeights known;
+    double reducedFrom;
+    std::string from;                  // TakeKnownStart's source
+    std::string warning;               // a part of its warning; empty: none
+    std::optional<double> misclosure;  // metres
+    bool reducedFromAssumedZero;
+  };
+  const std::vector<Case> cases = {
+      // 20.0001 is a tenth of a millimetre off: the known height, without a word.
+      // 20.0001 + 0.0010 - 20.0011 = 0.
+      {"file agrees",
+       true,
+       20.0,
+       "C",
+       {{"A", {20.0001, "--known"}}, {"C", {20.0011, "--known"}}},
+       20.0001,
+       "",
+       "",
+       0.0,
+       false},
+      // 82 mm off: reduced from 20.0820, with a warning that gives both;
+      // 20.0820 + 0.0010 - 20.0830 = 0.
+      {"file disagrees",
+       true,
+       20.0,
+       "C",
+       {{"A", {20.0820, "--known"}}, {"C", {20.0830, "--known"}}},
+       20.0820,
+       "--known",
+       "the run starts at A with a height of 20.0000 m, but its known height is 20.0820 m (--known): the run is "
+       "reduced from the known height",
+       0.0,
+       false},
+      // No start in the file: the first back sight's point, A, starts the run,
+      // from its known height (from 0, C came out 20.0010 - 0.0010 m below its own).
+      {"no start height, known",
+       false,
+       std::nullopt,
+       "C",
+       {{"A", {20.0, "--known"}}, {"C", {20.0010, "--known"}}},
+       20.0,
+       "--known",
+       "",
+       0.0,
+       false},
+      // Nothing known of the start: from 0, and C's known height is not compared.
+      {"no start height, unknown",
+       false,
+       std::nullopt,
+       "C",
+       {{"C", {20.0010, "--known"}}},
+       0.0,
+       "",
+       "",
+       std::nullopt,
+       true},
+      // A loop closes on the height it was reduced from: 20.0030 + 0.0010 - 20.0030 = +1.0 mm.
+      {"loop from a known start",
+       true,
+       20.0,
+       "A",
+       {{"A", {20.0030, "--known"}}},
+       20.0030,
+       "--known",
+       "known height is 20.0030 m",
+       0.0010,
+       false},
+      // A loop from 0 closes on 0: +1.0 mm.
+      {"loop from 0", false, std::nullopt, "A", {}, 0.0, "", "", 0.0010, false},
+  };
+  for (const Case& c : cases) {
+    RunInput run = TwoSetupRun(c.end);
+    if (!c.startInFile) run.startName = {};
+    run.startHeight = c.fileStartHeight;
+    const KnownStart start = TakeKnownStart(run, c.known);
+    EXPECT_EQ(start.from, c.from) << c.name;
+    EXPECT_EQ(start.warning.has_value(), !c.warning.empty()) << c.name;
+    if (start.warning && !c.warning.empty()) {
+      EXPECT_EQ(start.warning->line, 1) << c.name;
+      EXPECT_NE(start.warning->text.find(c.warning), std::string::npos) << c.name << ": " << start.warning->text;
+    }
+    const RunReduction reduction = ReduceRun(run);
+    EXPECT_NEAR(reduction.startHeight, c.reducedFrom, kMetres) << c.name;
+    const RunChecks checks = CheckRun(run, reduction, c.known, {});
+    ASSERT_TRUE(checks.closingHeight) << c.name;
+    EXPECT_NEAR(*checks.closingHeight, c.reducedFrom + 0.0010, kMetres) << c.name;
+    EXPECT_EQ(checks.misclosure.has_value(), c.misclosure.has_value()) << c.name;
+    if (checks.misclosure && c.misclosure) {
+      EXPECT_NEAR(*checks.misclosure, *c.misclosure, kMetres) << c.name;
+    }
+    EXPECT_EQ(checks.reducedFromAssumedZero, c.reducedFromAssumedZero) << c.name;
   }
 }
 

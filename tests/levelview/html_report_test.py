@@ -35,7 +35,7 @@ RUN_FIGURES = [
     ["Within tolerance: misclosure -1.6 mm, allowed ±3.5 mm", "BM08 at 87.9214 m", "87.5789", "-0.2"],
     ["Within tolerance: misclosure -1.3 mm, allowed ±6.0 mm", "BM10 at 45.2157 m", "46.7860", "5.8551 m"],
     ["Outside tolerance: misclosure +12.5 mm, allowed ±6.0 mm", "BM31 at 13.0435 m", "12.9747",
-     "1 set-up(s) over 5.0000 m"],
+     "1 set-up(s) over 5.00 m"],
     # The import's warning of line 10 and the reduction's.
     ["Within tolerance: misclosure -0.7 mm, allowed ±3.4 mm", "BM22 at 53.6295 m", "GÖTA KANAL ÖST",
      "label 'CHK' is not a back", 'label "CHK" (columns 29 to 44) is none of BS, FS, IS, FIX'],

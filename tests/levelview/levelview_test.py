@@ -151,6 +151,16 @@ class FormatTests(unittest.TestCase):
             for key in ("value", "reading", "distance", "height"):
                 self.assertEqual(None if row[key] == "" else float(row[key]), point[key])
 
+    def test_html_gives_distances_to_the_centimetre(self):
+        # fails-tolerance.sdr: 40.20 + 39.80 + 45.00 + 44.50 + 48.30 + 36.10 = 253.90 m; set-up 3 48.30 m back,
+        # 36.10 m fore, 12.20 m apart; imbalances 0.40 + 0.50 + 12.20 = 13.10 m.
+        html = run_levelview(CONTROL + ["--format", "html", "--max-imbalance", "5",
+                                        "examples/fails-tolerance.sdr"]).stdout.decode()
+        for text in ("<th>Run length</th><td>253.90 m</td>", "<td>13.10 m (back − fore); 1 set-up(s) over 5.00 m</td>",
+                     '<td class="n">48.30</td><td class="n">36.10</td><td class="n">12.20</td><td class="n">13.10</td>',
+                     '<td>BM30</td><td>BS</td><td class="n">1.8820</td><td class="n">40.20</td>'):
+            self.assertIn(text, html)
+
     def test_several_files_share_one_csv_header(self):
         result = run_levelview(["--format", "csv", "examples/plain-run.sdr", "examples/paired-bffb.sdr"])
         lines = result.stdout.split(b"\r\n")
@@ -326,16 +336,23 @@ class WarningTests(TempDirTest):
         (run_start(b"BM01", b"100.0"), []),
         (b"62NM    1", []),
         (sight(b"BM01", b"1.0", b"10", b"BS"), []),
+        # A reading that is not a plain decimal number is a missing one: the
+        # reduction's warning follows the import's.
         (sight(b"P1", b"abc", b"10", b"IS"),
-         ['reading "abc" (columns 9 to 18) is not a plain decimal number; read as 0']),
-        (sight(b"P2", b"1.5m", b"10", b"IS"), ['reading "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5']),
-        (sight(b"P3", b"1 5", b"10", b"IS"), ['reading "1 5" (columns 9 to 18) is not a plain decimal number; read as 1']),
-        (sight(b"P4", b"0x10", b"10", b"IS"), ['reading "0x10" (columns 9 to 18) is not a plain decimal number; read as 16']),
+         ['reading "abc" (columns 9 to 18) is not a plain decimal number; read as 0',
+          "intermediate sight on P1 has no reading: no height"]),
+        (sight(b"P2", b"1.5m", b"10", b"IS"), ['reading "1.5m" (columns 9 to 18) is not a plain decimal number; read as 1.5',
+                                              "intermediate sight on P2 has no reading: no height"]),
+        (sight(b"P3", b"1 5", b"10", b"IS"), ['reading "1 5" (columns 9 to 18) is not a plain decimal number; read as 1',
+                                             "intermediate sight on P3 has no reading: no height"]),
+        (sight(b"P4", b"0x10", b"10", b"IS"), ['reading "0x10" (columns 9 to 18) is not a plain decimal number; read as 16',
+                                              "intermediate sight on P4 has no reading: no height"]),
         (sight(b"P5", b"1.5", b"1.2.3", b"IS"),
          ['distance "1.2.3" (columns 19 to 28) is not a plain decimal number; read as 1.2']),
         (sight(b"P6", b"nan", b"inf", b"IS"),
          ['reading "nan" (columns 9 to 18) is not a plain decimal number; read as NaN',
-          'distance "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity']),
+          'distance "inf" (columns 19 to 28) is not a plain decimal number; read as Infinity',
+          "intermediate sight on P6 has no reading: no height"]),
         (sight(b"P7", b"1.5", b"", b"IS"), ["distance (columns 19 to 28) is empty; read as 0"]),
         # The reduction's warning follows the import's.
         (sight(b"P8", b"1,25", b"1e-3", b"CHK"),
@@ -372,6 +389,23 @@ class WarningTests(TempDirTest):
         warnings = [(o["line"], o["message"]) for o in objects if o["type"] == "warning"]
         self.assertEqual(warnings, self.expected())
         self.assertEqual(objects[-1]["warnings"], len(warnings))
+
+    def test_at_most_50_warnings_per_file_from_the_import_and_the_reduction_together(self):
+        # 40 intermediates whose reading is no number: each has the import's warning and the
+        # reduction's, 80 in all.
+        lines = [HEADER, run_start(b"A", b"10"), b"62NM    1", sight(b"A", b"1.0", b"10", b"BS")]
+        lines += [sight(b"P", b"abc", b"10", b"IS")] * 40 + [sight(b"B", b"1.0", b"10", b"FS")]
+        path = sdr_file(self.tmp, "many.sdr", lines)
+        result = run_levelview(["--format", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        stderr = result.stderr.decode().splitlines()
+        self.assertEqual(len(stderr), 51, stderr)
+        for line in stderr[:-1]:
+            self.assertRegex(line, "^" + re.escape(path) + r":\d+: warning: ")
+        self.assertEqual(stderr[-1], path + ": warning: 30 more warnings not shown")
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        self.assertEqual(sum(o["type"] == "warning" for o in objects), 80)
+        self.assertEqual(objects[-1]["warnings"], 80)
 
     def test_strict_turns_warnings_into_exit_status_4(self):
         path = sdr_file(self.tmp, "warn.sdr", [line for line, _ in self.CASES])
@@ -546,8 +580,8 @@ class LevellingTests(TempDirTest):
                                        ("known_height", known), ("misclosure", misclosure),
                                        ("accumulated_imbalance", sum(imbalances))):
                         self.assertAlmostEqual(summary[key], value, delta=TENTH_MM, msg=key)
-                    # Given to a hundredth of a millimetre.
-                    self.assertAlmostEqual(summary["allowed"], allowed, delta=0.000005)
+                    # Given to a tenth of a millimetre, as the misclosure.
+                    self.assertAlmostEqual(summary["allowed"], allowed, delta=TENTH_MM)
                     self.assertEqual(summary["closing_point"], closing_point)
                     self.assertEqual(summary["within_tolerance"], within)
                     self.assertEqual(len(summary["setup_imbalances"]), len(imbalances))
@@ -568,7 +602,7 @@ class LevellingTests(TempDirTest):
         # plain-run: 164.80 m; allowed 3 x sqrt(0.1648) = 1.2179 mm, so its 2.1 mm now fail.
         summary = self.json_runs(["--known", "BM02=102.7843", "--tolerance", "3", "examples/plain-run.sdr"])[0]["summary"]
         self.assertEqual((summary["known_from"], summary["within_tolerance"]), ("--known", False))
-        self.assertAlmostEqual(summary["allowed"], 0.0012179, delta=0.000005)
+        self.assertAlmostEqual(summary["allowed"], 0.0012179, delta=TENTH_MM)
         # The computed height as the known one closes exactly; spaces around name and height are ignored.
         summary = self.json_runs(["--known", " BM02 = 102.7864", "examples/plain-run.sdr"])[0]["summary"]
         self.assertEqual((summary["misclosure"], summary["within_tolerance"]), (0, True))
@@ -594,6 +628,8 @@ class LevellingTests(TempDirTest):
             (["--max-imbalance", "abc"], "--max-imbalance needs a number of metres (0 or more), not 'abc'"),
             (["--control", "missing.csv"], "--control missing.csv: cannot read: No such file or directory"),
             (["--control", bad], bad + ":3: expected name,height but found 1 fields"),
+            (["--control", self.tmp], "--control %s: not a regular file but a folder" % self.tmp),
+            (["--control", "/dev/zero"], "--control /dev/zero: not a regular file but a character device"),
             (CONTROL + ["--known", "BM02=102.7864"], "BM02 is given twice"),
         ]
         for args, message in cases:
@@ -626,6 +662,110 @@ class LevellingTests(TempDirTest):
         self.assertEqual((summary["start_height_assumed"], summary["start_height"], summary["closing_height"]),
                          (True, 0, 0.75))
         self.assertIn("Start: no start height given, reduced from 0.0000 m", run_levelview([path]).stdout.decode())
+
+    def test_a_blank_or_unreadable_value_is_a_missing_one(self):
+        # plain-run.sdr with one field of a sight line (counted from 1) blanked or spoilt. The plug-in reads
+        # each as 0; the reduction takes it as missing. {name, line, field, new text, warnings (line, part of
+        # the message), heights of the sights (None: none), the closing height, misclosure and verdict}
+        p = [102.3450, 102.6873, 102.6873, 102.3349, 102.3623, 103.3578, 103.3578, 102.7864]
+        cases = [
+            # TP02's fore reading: set-up 2 is not reduced and the chain is broken, so BM02 has no height and
+            # the misclosure is not checked (read as 0, it gave BM02 104.6885 - 1.9021 + 0.9915, +991.5 mm).
+            ("blank fore reading", 13, "reading", b"", [(13, "reading (columns 9 to 18) is empty"),
+                                                       (13, "fore sight on TP02 has no reading; the set-up is not "
+                                                            "reduced")],
+             p[:2] + [None] * 6, (None, None, None)),
+            ("unreadable back reading", 7, "reading", b"1.4235m",
+             [(7, 'reading "1.4235m" (columns 9 to 18) is not a plain decimal number; read as 1.4235'),
+              (7, "back sight on BM01 has no reading; the set-up is not reduced")], [None] * 8, (None, None, None)),
+            # An intermediate without its reading has no height; the rest stands.
+            ("blank intermediate reading", 11, "reading", b"",
+             [(11, "reading (columns 9 to 18) is empty"), (11, "intermediate sight on P101 has no reading")],
+             p[:3] + [None] + p[4:], (102.7864, 0.0021, True)),
+            # Heights need no distances; the run's length and so the allowed misclosure are unknown.
+            ("blank distance", 16, "distance", b"", [(16, "distance (columns 19 to 28) is empty"),
+                                                    (16, "fore sight on BM02 has no distance")], p,
+             (102.7864, 0.0021, None)),
+        ]
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            lines = f.read().split(b"\n")
+        for name, line, field, text, warnings, heights, summary in cases:
+            with self.subTest(name=name):
+                spoilt = list(lines)
+                start = 8 if field == "reading" else 18
+                spoilt[line - 1] = spoilt[line - 1][:start] + text.rjust(10) + spoilt[line - 1][start + 10:]
+                path = os.path.join(self.tmp, "spoilt.sdr")
+                with open(path, "wb") as f:
+                    f.write(b"\n".join(spoilt))
+                run = self.json_runs(CONTROL + [path])[0]
+                got = [(o["line"], o["message"]) for o in map(strict_json, run_levelview(
+                    CONTROL + ["-f", "json", path]).stdout.decode().splitlines()) if o["type"] == "warning"]
+                self.assertEqual(len(got), len(warnings), got)
+                for (got_line, message), (want_line, part) in zip(got, warnings):
+                    self.assertEqual(got_line, want_line, message)
+                    self.assertIn(part, message)
+                self.assertEqual([s["height"] for s in run["sights"]], heights)
+                self.assertEqual(tuple(run["summary"][key] for key in ("closing_height", "misclosure",
+                                                                       "within_tolerance")), summary)
+
+    def test_a_run_is_reduced_from_its_starts_known_height(self):
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            plain = f.read()
+        blank_start = os.path.join(self.tmp, "blank-start.sdr")
+        with open(blank_start, "wb") as f:
+            f.write(plain.replace(b"102.3450", b"        "))
+        # {arguments, the start, the closing height, misclosure, within, stderr, a line of the table}
+        cases = [
+            # BM01 82 mm above the file's value: every height 82 mm higher, BM02 102.8684, against 102.8663.
+            (["--known", "BM01=102.4270", "--known", "BM02=102.8663", "examples/plain-run.sdr"], 102.4270, 102.8684,
+             0.0021, True, "examples/plain-run.sdr:5: warning: the run starts at BM01 with a height of 102.3450 m, but "
+                           "its known height is 102.4270 m (--known): the run is reduced from the known height\n",
+             "Start: BM01 at 102.4270 m (known: --known)"),
+            # The start without a value (the plug-in leaves it out): from BM01's known height, as the file.
+            (CONTROL + [blank_start], 102.3450, 102.7864, 0.0021, True, None,
+             "Start: BM01 at 102.3450 m (known: examples/benchmarks.csv line 2)"),
+            # Nothing known of BM01: from 0, BM02 at 0.4414, which is not compared with its known height.
+            (["--known", "BM02=102.7843", blank_start], 0, 0.4414, None, None, None,
+             "Misclosure not checked: the run was reduced from an assumed 0, not from a known height"),
+        ]
+        for args, start, closing, misclosure, within, stderr, table_line in cases:
+            with self.subTest(args=args):
+                result = run_levelview(["--format", "json"] + args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if stderr is not None:
+                    self.assertEqual(result.stderr.decode(), stderr)
+                summary = [o for o in map(strict_json, result.stdout.decode().splitlines())
+                           if o["type"] == "summary"][0]
+                self.assertEqual((summary["start_height"], summary["closing_height"], summary["misclosure"],
+                                  summary["within_tolerance"]), (start, closing, misclosure, within))
+                self.assertIn(table_line, run_levelview(args).stdout.decode())
+
+    def test_damaged_values_are_missing_ones_and_no_figure_is_infinite(self):
+        # A distance below zero and a reading that overflows to infinity, in a loop from A.
+        path = sdr_file(self.tmp, "damaged.sdr", [
+            HEADER, run_start(b"A", b"10"), b"62NM    1", sight(b"A", b"1.0", b"-50.2", b"BS"),
+            sight(b"B", b"1e400", b"10", b"FS"), sight(b"B", b"1.0", b"10", b"BS"), sight(b"A", b"1.0", b"10", b"FS")])
+        result = run_levelview(["--format", "json", path])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(result.stderr.decode().splitlines()), [
+            path + ":4: warning: back sight on A has a damaged distance, -50.2 (below zero): the set-up's distances "
+                   "are unknown",
+            path + ":5: warning: fore sight on B has a damaged reading, Infinity (not a finite number); the set-up "
+                   "is not reduced"])
+        objects = [strict_json(line) for line in result.stdout.decode().splitlines()]
+        summary = [o for o in objects if o["type"] == "summary"][0]
+        for key in ("sum_back", "sum_fore", "back_minus_fore", "height_change", "distance", "closing_height",
+                    "misclosure", "allowed"):
+            self.assertFalse(isinstance(summary[key], str), key)
+        self.assertEqual((summary["complete"], summary["distance"], summary["misclosure"]), (False, None, None))
+        # Heights only where they can be had: the start's.
+        self.assertEqual([o["height"] for o in objects if o["type"] in ("point", "sight")], [10, None, None, None, None])
+        for fmt in ("table", "html"):
+            out = run_levelview(["--format", fmt, path]).stdout.decode()
+            # The figures, not the warnings, which name the damaged values.
+            levelling = (out[out.find("Levelling"):] if fmt == "table" else
+                         out[out.find('class="summary"'):out.find("<h3>Warnings")])
+            self.assertNotRegex(levelling.lower(), r"\bnan\b|\binf\b|infinity", fmt)
 
     def test_the_reductions_warnings_count_for_strict(self):
         # Plain values and known labels, but a fore sight with no back sight before it.
@@ -716,6 +856,101 @@ class InputTests(TempDirTest):
         result = self.run_fed(["-"], b"", input=b"just some notes\n")
         self.assertEqual(result.returncode, 1)
         self.assertIn(b"-: not an SDR20 level file", result.stderr)
+
+
+    def test_devices_and_sockets_are_not_read(self):
+        sock = os.path.join(self.tmp, "level.sock")
+        import socket
+        server = socket.socket(socket.AF_UNIX)
+        server.bind(sock)
+        self.addCleanup(server.close)
+        # {arguments, standard input, what it is}
+        cases = [(["/dev/zero"], subprocess.DEVNULL, "/dev/zero: not a regular file or a pipe but a character device"),
+                 (["--force", "/dev/zero"], subprocess.DEVNULL, "a character device"),
+                 ([sock], subprocess.DEVNULL, "level.sock: not a regular file or a pipe but a socket")]
+        with open("/dev/zero", "rb") as zero:
+            cases.append((["-"], zero, "-: not a regular file or a pipe but a character device"))
+            for args, stdin, message in cases:
+                with self.subTest(args=args):
+                    result = subprocess.run([LEVELVIEW] + args, stdin=stdin, stdout=subprocess.PIPE,
+                                            stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS,
+                                            env=dict(os.environ, TMPDIR=self.tmp))
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertIn(message, result.stderr.decode())
+        self.assertEqual(sorted(os.listdir(self.tmp)), ["level.sock"])
+
+    def test_a_pipe_without_the_tag_is_refused_on_its_first_line(self):
+        # As `yes | levelview -`: the pipe never ends, so only its first line may be read.
+        process = subprocess.Popen([LEVELVIEW, "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=self.tmp))
+
+        def write_until_refused():
+            # The limit only keeps a broken levelview from filling the disk.
+            deadline = time.monotonic() + RUN_LIMIT_SECONDS
+            try:
+                while time.monotonic() < deadline:
+                    process.stdin.write(b"y\n" * 4096)
+            except (BrokenPipeError, ValueError):
+                pass
+            else:
+                process.stdin.close()
+
+        thread = threading.Thread(target=write_until_refused, daemon=True)
+        thread.start()
+        try:
+            # Not communicate(), which would write to standard input too.
+            out, err = process.stdout.read(), process.stderr.read()
+            process.wait(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            process.stdout.close()
+            process.stderr.close()
+        thread.join(RUN_LIMIT_SECONDS)
+        self.assertEqual(process.returncode, 1, err)
+        self.assertIn(b"-: not an SDR20 level file", err)
+        self.assertEqual(out, b"")
+
+    def test_the_bytes_copied_from_a_pipe_show_on_the_progress_bar(self):
+        # The input keeps coming until the bar shows what was copied; then it ends and is imported.
+        with open(os.path.join(SOURCE_DIR, "examples", "plain-run.sdr"), "rb") as f:
+            plain = f.read()
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 60, 0, 0))
+        process = subprocess.Popen([LEVELVIEW, "-f", "csv", "-"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=slave, env=dict(os.environ, TMPDIR=self.tmp), preexec_fn=default_sigint)
+        os.close(slave)
+        terminal = TerminalReader(master)
+        notes = b"13NMnote\n" * 10000
+
+        def feed():
+            process.stdin.write(plain)
+            # The limit only keeps a broken levelview from copying without end.
+            deadline = time.monotonic() + RUN_LIMIT_SECONDS
+            with terminal.changed:
+                while b"MB copied" not in terminal.data and not terminal.done and time.monotonic() < deadline:
+                    terminal.changed.release()
+                    try:
+                        process.stdin.write(notes)
+                        process.stdin.flush()
+                    finally:
+                        terminal.changed.acquire()
+            process.stdin.close()
+
+        thread = threading.Thread(target=feed, daemon=True)
+        thread.start()
+        try:
+            out = process.stdout.read()
+            process.wait(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+            screen = terminal.close()
+        thread.join(RUN_LIMIT_SECONDS)
+        process.stdout.close()
+        self.assertEqual(process.returncode, 0, screen)
+        self.assertRegex(screen.decode(), r"-: \d+\.\d MB copied")
+        self.assertEqual(out.count(b"\r\n"), 10)  # the header and the 9 points of plain-run.sdr
 
 
 class ErrorTests(TempDirTest):
@@ -896,6 +1131,33 @@ class CancelTests(unittest.TestCase):
                     self.assertIn('A,"B', {row[7] for row in rows})
                 else:
                     self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])
+
+    def test_a_setup_cut_short_by_ctrl_c_is_no_misfit(self):
+        # The test plug-in sends a sight on every line, labelled as the file's line says: a back sight on
+        # line 2, then intermediates, so that the set-up is open when the import is cancelled.
+        tmpdir = tempfile.mkdtemp(prefix="levelview-test-")
+        self.addCleanup(shutil.rmtree, tmpdir, ignore_errors=True)
+        path = sdr_file(tmpdir, "open.sdr", [HEADER, sight(b"TP1", b"1.2345", b"25.5", b"BS")] +
+                        [sight(b"TP1", b"1.2345", b"25.5", b"IS")] * 1000)
+        ready_read, ready_write = os.pipe()
+        env = dict(os.environ, TOLVAREN_TEST_ENDLESS_POINTS="1", TOLVAREN_TEST_READY_FD=str(ready_write))
+        process = self.start(["--format", "json", path], subprocess.PIPE, pass_fds=(ready_write,), env=env)
+        os.close(ready_write)
+        try:
+            with os.fdopen(ready_read, "rb") as ready:
+                self.assertEqual(ready.readline(), b"importing\n")
+            process.send_signal(signal.SIGINT)
+            out, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
+        finally:
+            if process.poll() is None:
+                process.kill()
+        self.assertEqual(process.returncode, 130, err)
+        objects = [strict_json(line) for line in out.decode().splitlines()]
+        warnings = [o["message"] for o in objects if o["type"] == "warning"]
+        self.assertEqual([w for w in warnings if "has no fore sight" in w], [])
+        self.assertEqual(objects[-1]["warnings"], len(warnings))
+        summary = [o for o in objects if o["type"] == "summary"][0]
+        self.assertEqual((summary["complete"], summary["misclosure"]), (False, None))
 
     def test_a_second_ctrl_c_ends_at_once(self):
         # Standard output is a pipe nobody reads: once it is full levelview

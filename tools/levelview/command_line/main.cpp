@@ -1,6 +1,7 @@
 // levelview: a command-line host of the Tolvaren plug-in. It loads the
 // plug-in, imports SDR20 level files into a sink of its own and shows what
 // the plug-in made of them.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,6 +47,15 @@ void Complain(const std::string& message) { std::fprintf(stderr, "levelview: %s\
 
 // Adds the known heights of a --control file; an error message, or empty.
 std::string ReadControlFile(const std::string& path, KnownHeights& known) {
+  // A folder gives nothing and a device may never end.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    return "--control " + path + ": not a regular file but " +
+           (S_ISDIR(status.st_mode)   ? "a folder"
+            : S_ISCHR(status.st_mode) ? "a character device"
+                                      : "no file") +
+           ": a control file is a CSV file of name,height rows";
+  }
   std::ifstream file(path, std::ios::binary);
   std::stringstream text;
   if (file) text << file.rdbuf();
@@ -160,7 +170,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   // Standard error, shared by the progress bar and the warnings of both
   // threads.
   ErrorStream errors;
-  HeightStage heights(*writer, options.known, checkSettings, settings.printWarnings ? &errors : nullptr);
+  // The warnings of both threads, counted together per file.
+  WarningPrinter warnings(errors);
+  WarningPrinter* const printer = settings.printWarnings ? &warnings : nullptr;
+  HeightStage heights(*writer, options.known, checkSettings, printer);
   RecordQueue queue(heights);
 
   bool anyFailed = false;
@@ -173,9 +186,12 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     }
     ImportOutcome outcome;
     const std::size_t reductionWarnings = heights.WarningsSent();
-    const bool imported = ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, outcome, error);
+    warnings.BeginFile(path);
+    const bool imported =
+        ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, printer, outcome, error);
     if (!imported) queue.FileFailed(path, error);
     queue.Drain();
+    warnings.EndFile();
     out.Flush();
     if (!imported) {
       Complain(path + ": " + error);  // NOLINT(performance-inefficient-string-concatenation): once per failed file

@@ -270,8 +270,11 @@ The levelling (height of collimation), per run:
   above, and the means count. Collimation = back point's height + back
   reading; a fore point's height = collimation - fore reading, and it is the
   next set-up's back point; an intermediate's = collimation - its reading.
-  The run starts from its start height (a run without one from 0, which the
-  summary says). Sequences that do not fit are warnings with their lines,
+  The run starts from its start point's known height when it has one (a
+  warning gives both when the file's start height differs by more than
+  0.1 mm), else from the file's start height (a run without one from 0,
+  which the summary says, and which is not compared with a known height).
+  A blank or unreadable reading or distance is a missing one. Sequences that do not fit are warnings with their lines,
   and no height is guessed. The summary gives the sums of back and fore
   readings against the change of height (the arithmetic check), the set-ups,
   the run's length, the back/fore distance imbalance, and the misclosure at

@@ -23,13 +23,31 @@ bool StartsWithByteOrderMark(const std::string& line) { return line.compare(0, 3
 
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
                 TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ErrorStream& errors,
-                ImportOutcome& outcome, std::string& error) {
+                WarningPrinter* warnings, ImportOutcome& outcome, std::string& error) {
   outcome = ImportOutcome();
 
+  // The tag check of the first line; false with the reason in `why`.
+  const auto tagged = [&](const std::string& line, std::string& why) {
+    if (settings.force || plugin.CanImport(line.c_str(), nullptr)) return true;
+    if (StartsWithByteOrderMark(line) && plugin.CanImport(line.c_str() + kByteOrderMark.size(), nullptr)) {
+      why =
+          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
+          "(remove the mark, or --force imports it anyway)";
+    } else {
+      why =
+          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
+          "anyway)";
+    }
+    return false;
+  };
+
+  error = InputCopy::Refusal(path);
+  if (!error.empty()) return false;
   InputCopy copy;
   std::string importPath = path;
   if (InputCopy::Needed(path)) {
-    if (!copy.Copy(path, interrupt, error)) return false;
+    ProgressBar copying(settings.showProgress, path, errors);
+    if (!copy.Copy(path, interrupt, tagged, copying, error)) return false;
     importPath = copy.Path();
   }
   const std::optional<std::u16string> widePath = TolvarenHost::Utf8ToUtf16(importPath);
@@ -45,25 +63,12 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
     return false;
   }
   const bool byteOrderMark = readError == 0 && StartsWithByteOrderMark(firstLine);
-  if (readError == 0 && !settings.force && !plugin.CanImport(firstLine.c_str(), nullptr)) {
-    if (byteOrderMark && plugin.CanImport(firstLine.c_str() + kByteOrderMark.size(), nullptr)) {
-      error =
-          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
-          "(remove the mark, or --force imports it anyway)";
-    } else {
-      error =
-          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
-          "anyway)";
-    }
-    return false;
-  }
+  if (readError == 0 && !tagged(firstLine, error)) return false;
 
   try {
     ProgressBar progress(settings.showProgress, path, errors);
-    WarningPrinter warnings(errors, path);
     RawLines rawLines(importPath);
-    ImportSink sink(path, receiver, decoder, rawLines, progress, interrupt,
-                    settings.printWarnings ? &warnings : nullptr);
+    ImportSink sink(path, receiver, decoder, rawLines, progress, interrupt, warnings);
     if (byteOrderMark) {
       // Sent once the import has begun, so that it follows the file heading.
       sink.WarnAtBegin(1, "a UTF-8 byte-order mark before the tag: the plug-in reads it as part of the first line");

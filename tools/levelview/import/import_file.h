@@ -26,10 +26,10 @@ struct ImportSettings {
 // the file is refused or yields nothing: a name the plug-in cannot take, a
 // file that cannot be read, a first line without the SDR20 tag (unless
 // forced), or an import that failed; `receiver` then got no FileEnds. The
-// progress bar and the warnings go to `errors`.
+// progress bar goes to `errors`, the warnings to `warnings` unless it is null.
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
                 TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ErrorStream& errors,
-                ImportOutcome& outcome, std::string& error);
+                WarningPrinter* warnings, ImportOutcome& outcome, std::string& error);
 
 }  // namespace Levelview
 

@@ -118,6 +118,8 @@ void ImportSink::BeginPoint() {
   point_.value = {};
   point_.valueA = {};
   point_.valueB = {};
+  point_.valueAUnreadable = false;
+  point_.valueBUnreadable = false;
   point_.kind = {};
   point_.backSightLine = {};
   point_.foreSightLine = {};
@@ -193,6 +195,7 @@ void ImportSink::EndRun() {
   if (!runOpen_) return;
   SendRunHeading();
   runOpen_ = false;
+  runSummary_.cancelled = outcome_.summary.cancelled;
   receiver_.RunEnds(runSummary_);
 }
 
@@ -238,6 +241,8 @@ void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
     const std::string_view label = SightLabel(raw);
     Decode(label, point_.label);
     CheckSightValues(raw, point_, messages_);
+    point_.valueAUnreadable = !IsPlainDecimalAt(raw, kSightValueA.offset, kSightValueA.count);
+    point_.valueBUnreadable = !IsPlainDecimalAt(raw, kSightValueB.offset, kSightValueB.count);
     CheckSightLabel(label, messages_);
   } else {
     point_.label.Clear();

@@ -115,6 +115,10 @@ struct PointRecord {
   std::optional<double> value;   // a run's starting point: its height, metres
   std::optional<double> valueA;  // the staff reading, metres
   std::optional<double> valueB;  // the sight distance, metres
+  // The sight's value field A or B is blank or no plain decimal number
+  // (line_checks.h): what the plug-in read from it is no reading or distance.
+  bool valueAUnreadable = false;
+  bool valueBUnreadable = false;
   // The texts of value, valueA and valueB where the sink made them.
   ValueText valueText;
   ValueText valueAText;
@@ -140,6 +144,9 @@ struct RunSummary {
   std::size_t number = 0;
   std::size_t points = 0;
   std::size_t dropped = 0;  // points begun but never committed
+  // The import was cancelled (Ctrl-C) before the run's end: its last set-up
+  // may be cut short.
+  bool cancelled = false;
   // The run reduced, with its checks, when a heights stage reduced it;
   // null otherwise (run 0 is never reduced). Valid during the call only.
   const ReducedRun* levelling = nullptr;

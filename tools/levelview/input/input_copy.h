@@ -6,9 +6,11 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_INPUT_COPY_H
 #define TOLVAREN_TOOLS_LEVELVIEW_INPUT_COPY_H
 
+#include <functional>
 #include <string>
 
 #include "tools/levelview/terminal/interrupt_watch.h"
+#include "tools/levelview/terminal/progress_bar.h"
 
 namespace Levelview {
 
@@ -23,10 +25,23 @@ class InputCopy {
   // exists and is neither a regular file nor a folder.
   static bool Needed(const std::string& path);
 
-  // Copies all of `path` ("-": standard input) to the temporary file. A
-  // Ctrl-C stops the copy (false, `error` says so). False with the reason in
-  // `error` when it cannot be read or written.
-  bool Copy(const std::string& path, const InterruptWatch& interrupt, std::string& error);
+  // Why `path` ("-": standard input) is not read at all: it is a device, a
+  // socket or anything else that is neither a regular file, a folder nor a
+  // pipe (a FIFO), and may never end. Empty when it may be read.
+  static std::string Refusal(const std::string& path);
+
+  // Says whether the first line (the bytes before the first line feed, at
+  // most 64 KiB, without a carriage return before the feed) may be imported;
+  // when not, it puts the reason into its second argument.
+  using FirstLineCheck = std::function<bool(const std::string&, std::string&)>;
+
+  // Copies all of `path` ("-": standard input) to the temporary file, with
+  // the bytes copied on `progress`. The first line is checked before the
+  // rest is read: a line that `check` refuses stops the copy (false, with
+  // the reason in `error`). A Ctrl-C stops the copy (false, `error` says
+  // so). False with the reason in `error` when it cannot be read or written.
+  bool Copy(const std::string& path, const InterruptWatch& interrupt, const FirstLineCheck& check,
+            ProgressBar& progress, std::string& error);
 
   // A path by which the copy can be opened (in /proc/self/fd).
   const std::string& Path() const { return path_; }

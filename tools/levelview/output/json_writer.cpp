@@ -343,13 +343,7 @@ void JsonLinesWriter::AppendLevelling(const ReducedRun& run) {
   field("known_from");
   AppendText(out_, checks.knownFrom, checks.knownHeight.has_value());
   metres("misclosure", checks.misclosure);
-  field("allowed");
-  // A hundredth of a millimetre: the allowed size is a square root.
-  if (checks.allowed) {
-    out_.Append(DecimalText(*checks.allowed, 5));
-  } else {
-    out_.Append("null");
-  }
+  metres("allowed", checks.allowed);
   field("within_tolerance");
   AppendBool(out_, checks.withinTolerance);
 }

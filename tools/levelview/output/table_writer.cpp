@@ -188,7 +188,9 @@ std::string LevellingText(const ReducedRun& run) {
   if (reduction.startHeightAssumed) {
     text += "  Start: no start height given, reduced from 0.0000 m\n";
   } else {
-    text += "  Start: " + Printable(run.input.startName) + " at " + MetresText(reduction.startHeight) + " m\n";
+    text += "  Start: " + Printable(StartPointOf(run.input)) + " at " + MetresText(reduction.startHeight) + " m";
+    if (!run.checks.startFrom.empty()) text += " (known: " + Printable(run.checks.startFrom) + ")";
+    text += "\n";
   }
   text += "  Sum of back readings " + MetresText(checks.sumBack) + " m, of fore readings " +
           MetresText(checks.sumFore) + " m: back - fore = " + MetresText(checks.riseMinusFall) + " m";
@@ -219,10 +221,11 @@ std::string LevellingText(const ReducedRun& run) {
   } else if (checks.misclosure) {
     text += "  Misclosure " + SignedMillimetres(*checks.misclosure) + " mm; not checked: a sight distance is missing\n";
   } else {
-    text +=
-        std::string("  Misclosure not checked: ") +
-        (!checks.closingHeight ? "the run could not be reduced to its end" : "no known height for the closing point") +
-        "\n";
+    text += std::string("  Misclosure not checked: ") +
+            (!checks.closingHeight           ? "the run could not be reduced to its end"
+             : checks.reducedFromAssumedZero ? "the run was reduced from an assumed 0, not from a known height"
+                                             : "no known height for the closing point") +
+            "\n";
   }
   return text;
 }

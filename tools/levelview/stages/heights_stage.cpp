@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "tools/levelview/terminal/error_stream.h"
 
@@ -15,7 +16,7 @@ constexpr std::size_t kNoSight = kStart - 1;
 }  // namespace
 
 HeightStage::HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings,
-                         ErrorStream* warnings)
+                         WarningPrinter* warnings)
     : next_(next), known_(known), settings_(settings), printer_(warnings) {}
 
 void HeightStage::FileBegins(const FileHeading& file) {
@@ -77,7 +78,7 @@ void HeightStage::GiveUp(std::int32_t line) {
   held_.clear();
 }
 
-void HeightStage::Reduce() {
+void HeightStage::Reduce(bool cutShort) {
   // The input keeps the room of its sights from run to run.
   RunInput& input = report_.input;
   input.startLine = 0;
@@ -95,8 +96,10 @@ void HeightStage::Reduce() {
       sight.line = point.line;
       sight.name = point.name;
       sight.label = point.label;
-      sight.reading = point.valueA;
-      sight.distance = point.valueB;
+      // A blank or unreadable field is a missing value, whatever the
+      // plug-in read from it.
+      if (!point.valueAUnreadable) sight.reading = point.valueA;
+      if (!point.valueBUnreadable) sight.distance = point.valueB;
     } else if (!startSeen) {
       // A run has one starting point, committed only when its height is
       // not zero.
@@ -107,11 +110,18 @@ void HeightStage::Reduce() {
       if (point.value && std::isfinite(*point.value)) input.startHeight = point.value;
     }
   }
+  KnownStart start = TakeKnownStart(input, known_);
   report_.file = path_;
   report_.name = runName_;
   report_.settings = settings_;
-  report_.reduction = ReduceRun(input);
+  report_.reduction = ReduceRun(input, cutShort);
+  if (start.warning) {
+    // At the run start's line, before those of the sights.
+    std::vector<ReductionWarning>& warnings = report_.reduction.warnings;
+    warnings.insert(warnings.begin(), std::move(*start.warning));
+  }
   report_.checks = CheckRun(input, report_.reduction, known_, settings_);
+  report_.checks.startFrom = std::move(start.from);
   report_.otherWarnings.clear();
   for (const WarningRecord& warning : warnings_) report_.otherWarnings.push_back({warning.line, warning.message});
 }
@@ -119,12 +129,10 @@ void HeightStage::Reduce() {
 void HeightStage::SendWarning(const ReductionWarning& warning) {
   ++fileWarnings_;
   ++warningsSent_;
-  if (printer_ != nullptr && fileWarnings_ <= WarningPrinter::kShownPerFile) {
-    printer_->WriteLine(path_ + ":" + std::to_string(warning.line) + ": warning: " + warning.text);
-  }
   WarningRecord record;
   record.line = warning.line;
   record.message = warning.text;
+  if (printer_ != nullptr) printer_->Print(record);
   next_.Warning(record);
 }
 
@@ -134,7 +142,7 @@ void HeightStage::RunEnds(const RunSummary& run) {
     return;
   }
   holding_ = false;
-  Reduce();
+  Reduce(run.cancelled);
   // The held records in their order, each reduction warning after the
   // point of its line.
   const std::vector<ReductionWarning>& found = report_.reduction.warnings;
@@ -161,10 +169,6 @@ void HeightStage::RunEnds(const RunSummary& run) {
 }
 
 void HeightStage::FileEnds(const FileSummary& file) {
-  if (printer_ != nullptr && fileWarnings_ > WarningPrinter::kShownPerFile) {
-    printer_->WriteLine(path_ + ": warning: " + std::to_string(fileWarnings_ - WarningPrinter::kShownPerFile) +
-                        " more warnings of the reduction not shown");
-  }
   FileSummary summary = file;
   summary.warnings += fileWarnings_;
   next_.FileEnds(summary);

@@ -27,9 +27,9 @@ class HeightStage final : public RecordReceiver {
   static constexpr std::size_t kMostHeldPoints = 100000;
 
   // Passes everything on to `next`, checking against a copy of `known`. The
-  // reduction's warnings also go to `warnings` as "FILE:LINE: warning: ...",
-  // unless it is null.
-  HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, ErrorStream* warnings);
+  // reduction's warnings are also printed by `warnings`, which counts them
+  // with the import's, unless it is null.
+  HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings, WarningPrinter* warnings);
 
   // The reduction's warnings passed on so far, over all files. Read it on
   // the thread that calls the stage, or after RecordQueue::Drain.
@@ -50,8 +50,9 @@ class HeightStage final : public RecordReceiver {
     bool point;
     std::size_t index;
   };
-  // Builds the reduction's input from the held points and reduces the run.
-  void Reduce();
+  // Builds the reduction's input from the held points and reduces the run,
+  // `cutShort` when the import was cancelled before the run's end.
+  void Reduce(bool cutShort);
   void SendWarning(const ReductionWarning& warning);
   // Passes the held records on as they are and stops holding the run.
   void GiveUp(std::int32_t line);
@@ -59,7 +60,7 @@ class HeightStage final : public RecordReceiver {
   RecordReceiver& next_;
   KnownHeights known_;
   CheckSettings settings_;
-  ErrorStream* printer_;  // where the reduction's warnings are printed; null: nowhere
+  WarningPrinter* printer_;  // prints the reduction's warnings; null: nothing printed
 
   std::string path_;
   bool holding_ = false;  // a run's records are being held

@@ -105,6 +105,35 @@ std::string ProgressBar::Line(const std::string& label, int permille, int column
   return line;
 }
 
+std::string ProgressBar::CopiedLine(const std::string& label, std::uint64_t bytes, int columns) {
+  char copied[40];
+  std::snprintf(copied, sizeof copied, "%llu.%llu MB copied", static_cast<unsigned long long>(bytes / 1000000),
+                static_cast<unsigned long long>(bytes / 100000 % 10));
+  std::string tail = copied;
+  const int room = columns - 1 - static_cast<int>(tail.size());
+  if (room < 0) return {};
+  // The label keeps at least 8 cells with its ": ", or goes.
+  if (room < 10) return tail;
+  return FitEnd(label, static_cast<std::size_t>(room - 2)) + ": " + tail;
+}
+
+void ProgressBar::ShowCopied(std::uint64_t bytes) {
+  if (!active_ || ended_) return;
+  const Clock::time_point now = Clock::now();
+  if (!copying_) {
+    copying_ = true;
+    started_ = now;
+  }
+  const bool shown = stream_.StatusShown();
+  if (now - started_ < kFirstDrawDelay || (shown && now - lastDrawn_ < kRedrawInterval)) return;
+  lastDrawn_ = now;
+  if (windowChanged != 0) {
+    windowChanged = 0;
+    columns_ = TerminalColumns();
+  }
+  stream_.DrawStatus(CopiedLine(label_, bytes, columns_));
+}
+
 void ProgressBar::Begin(std::int32_t total) {
   total_ = total;
   shownPermille_ = -1;

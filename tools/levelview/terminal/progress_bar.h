@@ -28,6 +28,10 @@ class ProgressBar {
   // Erases the bar for good.
   void End();
 
+  // While input that can be read only once is copied, before its import
+  // begins: the bytes copied so far, whose total is not known.
+  void ShowCopied(std::uint64_t bytes);
+
   // True when stderr is a terminal.
   static bool StderrIsTerminal();
 
@@ -35,6 +39,10 @@ class ProgressBar {
   // columns - 1 cells, so that the terminal does not wrap it. Empty when
   // the terminal is too narrow for anything useful.
   static std::string Line(const std::string& label, int permille, int columns);
+
+  // The line for ShowCopied: "LABEL: 12.3 MB copied", within columns - 1
+  // cells, the label cut first.
+  static std::string CopiedLine(const std::string& label, std::uint64_t bytes, int columns);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -47,6 +55,7 @@ class ProgressBar {
   int shownPermille_ = -1;
   int columns_ = 0;
   bool ended_ = false;
+  bool copying_ = false;  // ShowCopied has begun
   Clock::time_point started_;
   Clock::time_point lastDrawn_;
 };

@@ -1,6 +1,7 @@
 // Where the points of a reduced run stand in its height profile.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,76 @@ TEST(ProfilePoints, PlacedAlongTheRunOncePerPoint) {
 }
 
 // What WriteProfileSvg writes for `points`.
-std::string Svg(const std::vector<ProfilePoint>& points) {
+std::string Svg(const std::vector<ProfilePoint>& points, const std::optional<KnownClosing>& known = std::nullopt) {
   return CapturedOutput([&](OutputBuffer& out) {
     HtmlOutput html(out);
-    WriteProfileSvg(html, points, std::nullopt);
+    WriteProfileSvg(html, points, known);
   });
+}
+
+// The numbers of each match of `pattern`'s first group in `svg`.
+std::vector<double> Numbers(const std::string& svg, const std::string& pattern) {
+  std::vector<double> numbers;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it) {
+    numbers.push_back(std::stod((*it)[1].str()));
+  }
+  return numbers;
+}
+
+// The run of the first test: BM01, TP01, P101 and P102 (intermediates), TP02, BM02.
+std::vector<ProfilePoint> PlainRun() {
+  return {{"BM01", 0.00, 102.3450, SightRole::kBack, false},
+          {"TP01", 50.20, 102.6873, SightRole::kFore, true},
+          {"P101", 92.70, 102.3349, SightRole::kIntermediate, false},
+          {"P102", 98.30, 102.3623, SightRole::kIntermediate, false},
+          {"TP02", 110.10, 103.3578, SightRole::kFore, true},
+          {"BM02", 164.80, 102.7864, SightRole::kFore, false}};
+}
+
+TEST(ProfileSvg, TheLineJoinsTheRunsPointsNotItsIntermediates) {
+  const std::string svg = Svg(PlainRun());
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(svg, line, std::regex("<polyline class=\"line\" points=\"([^\"]*)\"")));
+  // Four points, "x,y " each.
+  EXPECT_EQ(Numbers(line[1].str(), "(\\d+\\.\\d),").size(), 4u) << line[1];
+  // The intermediates are marks of their own (the legend's has no title).
+  EXPECT_EQ(Numbers(svg, "<circle class=\"intermediate\" cx=\"([^\"]*)\" cy=\"[^\"]*\" r=\"4\"><title>").size(), 2u);
+}
+
+TEST(ProfileSvg, TheKnownHeightsLabelStandsClearOfItsLine) {
+  // The known height at the top of the picture, in its middle and at its bottom.
+  for (const double known : {103.3578, 102.7843, 102.3349}) {
+    const std::string svg = Svg(PlainRun(), KnownClosing{"BM02", known});
+    // The line across the plot, from its left edge at 84 (the legend's is shorter).
+    const std::vector<double> line = Numbers(svg, "<line class=\"known\" x1=\"84.0\" y1=\"([^\"]*)\"");
+    const std::vector<double> label = Numbers(svg, "<text class=\"known-label\" x=\"[^\"]*\" y=\"([^\"]*)\"");
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_EQ(label.size(), 1u);
+    // Letters of 11 px reach 9 above their baseline and 3 below it.
+    EXPECT_TRUE(label[0] + 3 < line[0] - 1 || label[0] - 9 > line[0] + 1)
+        << known << ": line at " << line[0] << ", label's baseline at " << label[0];
+  }
+}
+
+TEST(ProfileSvg, OnlyTheLabelsThatFitAreDrawn) {
+  // 5000 set-ups of 60 m: 10 001 points, 300 km, with names of four characters.
+  std::vector<ProfilePoint> points;
+  std::vector<std::string> names;
+  for (int i = 0; i <= 10000; ++i) names.push_back("P" + std::to_string(1000 + i % 9000).substr(0, 3));
+  for (int i = 0; i <= 10000; ++i) {
+    points.push_back({names[static_cast<std::size_t>(i)], 30.0 * i, 10.0 + (i % 7) * 0.1,
+                      i % 2 == 0 ? SightRole::kBack : SightRole::kFore, i % 2 == 1 && i < 10000});
+  }
+  const std::string svg = Svg(points);
+  const std::vector<double> xs = Numbers(svg, "<text class=\"label\" x=\"([^\"]*)\"");
+  // The plot is 760 - 84 - 24 = 652 wide; a label of four characters takes 4 x 7.5 = 30, and 6 between.
+  ASSERT_GE(xs.size(), 2u);
+  EXPECT_LE(xs.size(), 652u / 36 + 1);
+  for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i] - xs[i - 1], 36.0 - 0.1) << i;
+  // The start and the closing point are labelled.
+  EXPECT_NEAR(xs.front(), 84 + 16, 0.1);
+  EXPECT_NEAR(xs.back(), 760 - 24 - 16, 0.1);
 }
 
 TEST(ProfilePoints, AnEmptyProfileStillDrawsItsFrame) {

@@ -44,7 +44,7 @@ svg .intermediate { fill: #fff; stroke: #2f6db5; stroke-width: 2; }
 svg .point { fill: #2f6db5; }
 svg .label { font-size: 11px; fill: #1d232a; font-weight: bold; }
 svg .known { stroke: #c0392b; stroke-width: 1.5; stroke-dasharray: 6 4; }
-svg .known-label { font-size: 11px; fill: #c0392b; }
+svg .known-label { font-size: 11px; fill: #c0392b; paint-order: stroke; stroke: #fff; stroke-width: 3px; }
 )";
 
 // A cell of metres, a dash where there are none: a piece for
@@ -59,13 +59,29 @@ std::size_t PieceMost(const MetresCell& /*cell*/) {
 }
 char* PutPiece(char* at, const MetresCell& cell) {
   at = PutPiece(at, "<td class=\"n\">");
-  at = cell.metres ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
+  // A value that is no finite number is a damaged one, which the warnings name.
+  at = cell.metres && std::isfinite(*cell.metres) ? PutPiece(at, Metres{*cell.metres}) : PutPiece(at, "–");
+  return PutPiece(at, "</td>");
+}
+
+// The same for a distance, to the centimetre.
+struct DistanceCell {
+  const std::optional<double>& metres;
+};
+std::size_t PieceMost(const DistanceCell& /*cell*/) {
+  return PieceMost("<td class=\"n\">") + PieceMost(Decimal{0, 2}) + PieceMost("</td>");
+}
+char* PutPiece(char* at, const DistanceCell& cell) {
+  at = PutPiece(at, "<td class=\"n\">");
+  at = cell.metres && std::isfinite(*cell.metres) ? PutPiece(at, Decimal{*cell.metres, 2}) : PutPiece(at, "–");
   return PutPiece(at, "</td>");
 }
 
 void Verdict(HtmlOutput& html, const RunChecks& checks) {
   if (!checks.withinTolerance) {
     const char* why = !checks.closingHeight ? "not checked: the run could not be reduced to its end"
+                      : checks.reducedFromAssumedZero
+                          ? "not checked: the run was reduced from an assumed 0, not from a known height"
                       : !checks.knownHeight ? "not checked: no known height for the closing point"
                                             : "not checked: a sight distance is missing";
     html << "<p class=\"verdict unchecked\">Misclosure " << Markup{why} << "</p>";
@@ -99,7 +115,10 @@ void Summary(HtmlOutput& html, const ReducedRun& run) {
   if (reduction.startHeightAssumed) {
     html << ": no height given, reduced from " << Metres{0} << " m</td></tr>";
   } else {
-    html << " at " << Metres{reduction.startHeight} << " m</td></tr>";
+    html << " at " << Metres{reduction.startHeight} << " m";
+    if (!run.checks.startFrom.empty())
+      html << " <span class=\"note\">(known: " << Escaped{run.checks.startFrom} << ")</span>";
+    html << "</td></tr>";
   }
   html << "<tr><th>Set-ups</th><td>" << checks.setups;
   if (checks.reducedSetups != checks.setups) html << " (" << checks.reducedSetups << " reduced)";
@@ -115,15 +134,15 @@ void Summary(HtmlOutput& html, const ReducedRun& run) {
   }
   html << "<tr><th>Run length</th><td>";
   if (checks.distance) {
-    html << Metres{*checks.distance} << " m</td></tr>";
+    html << Decimal{*checks.distance, 2} << " m</td></tr>";
   } else {
     html << "unknown</td></tr>";
   }
   if (checks.accumulatedImbalance) {
-    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Metres{*checks.accumulatedImbalance}
+    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Decimal{*checks.accumulatedImbalance, 2}
          << " m (back − fore)";
     if (run.settings.maxImbalance) {
-      html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Metres{*run.settings.maxImbalance} << " m";
+      html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Decimal{*run.settings.maxImbalance, 2} << " m";
     }
     html << "</td></tr>";
   }
@@ -134,6 +153,8 @@ void Summary(HtmlOutput& html, const ReducedRun& run) {
   if (checks.knownHeight) {
     html << "<tr><th>Known height</th><td>" << Metres{*checks.knownHeight} << " m <span class=\"note\">("
          << Escaped{checks.knownFrom} << ")</span></td></tr>";
+  }
+  if (checks.misclosure) {
     html << "<tr><th>Misclosure</th><td>" << SignedMillimetres{*checks.misclosure}
          << " mm (computed − known)</td></tr>";
   }
@@ -157,7 +178,7 @@ void Heights(HtmlOutput& html, const ReducedRun& run) {
     const SightInput& sight = run.input.sights[i];
     const SightResult& result = run.reduction.sights[i];
     html.Append("<tr><td class=\"n\">", sight.line, "</td><td>", Escaped{sight.name}, "</td><td>", Escaped{sight.label},
-                "</td>", MetresCell{sight.reading}, MetresCell{sight.distance}, MetresCell{result.height},
+                "</td>", MetresCell{sight.reading}, DistanceCell{sight.distance}, MetresCell{result.height},
                 "<td class=\"n\">");
     if (result.setup) html << (*result.setup + 1);
     html << "</td></tr>";
@@ -181,9 +202,9 @@ void Setups(HtmlOutput& html, const ReducedRun& run) {
     }
     html.Append("<td class=\"n\">", s + 1, "</td><td class=\"n\">", setup.firstLine, "–", setup.lastLine, "</td><td>",
                 Escaped{setup.backName}, " → ", Escaped{setup.foreName}, "</td>", MetresCell{setup.meanBack},
-                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, MetresCell{setup.backDistance},
-                MetresCell{setup.foreDistance}, MetresCell{check.imbalance}, MetresCell{check.accumulatedImbalance},
-                "<td class=\"n\">");
+                MetresCell{setup.meanFore}, MetresCell{setup.collimation}, DistanceCell{setup.backDistance},
+                DistanceCell{setup.foreDistance}, DistanceCell{check.imbalance},
+                DistanceCell{check.accumulatedImbalance}, "<td class=\"n\">");
     if (setup.pairSpreadMm) html << SignedMillimetres{*setup.pairSpreadMm / 1000.0};
     html << "</td></tr>";
   }
@@ -226,7 +247,8 @@ void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t num
   Summary(html, run);
   html << "\n<figure>";
   std::optional<KnownClosing> known;
-  if (run.checks.knownHeight) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
+  // Not beside heights from an assumed 0, which say nothing of it.
+  if (run.checks.misclosure) known = KnownClosing{run.checks.closingPoint, *run.checks.knownHeight};
   WriteProfileSvg(html, ProfilePoints(run.input, run.reduction), known);
   html << "<figcaption>Height against distance along the run.</figcaption></figure>\n<h3>Heights</h3>\n";
   Heights(html, run);

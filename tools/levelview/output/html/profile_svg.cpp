@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+#include "tools/levelview/terminal/display_width.h"
+
 namespace Levelview {
 namespace {
 
@@ -18,6 +20,11 @@ constexpr double kRight = 24;
 constexpr double kTop = 28;
 constexpr double kBottom = 48;
 constexpr double kInset = 16;  // between the frame and the first and last points
+// The known height's label (11 px type): how far its letters reach above
+// and below their baseline, and its gap to its line.
+constexpr double kKnownLabelAscent = 9;
+constexpr double kKnownLabelDescent = 3;
+constexpr double kKnownLabelGap = 3;
 
 // A coordinate with one decimal: a piece for HtmlOutput::Append, as
 // Decimal{value, 1} writes it.
@@ -90,9 +97,55 @@ void Grid(const Plot& plot, HtmlOutput& svg) {
       << ") rotate(-90)\" text-anchor=\"middle\">height (m)</text>";
 }
 
-// `lower` moves an intermediate's label further down, so that neighbouring
-// intermediates' labels do not run into each other.
-void Marker(const Plot& plot, const ProfilePoint& point, bool end, bool lower, HtmlOutput& svg) {
+// A point's label is about this wide per cell of its name (11 px bold
+// type), with kLabelGap between neighbours.
+constexpr double kLabelCell = 7.5;
+constexpr double kLabelGap = 6;
+
+double LabelWidth(std::string_view name) { return static_cast<double>(DisplayWidth(name)) * kLabelCell; }
+
+// The rows of labels: one above the line for the points on it, two below
+// for the intermediates. A label is drawn only where it fits beside the
+// last one drawn in its row, so that a long run shows some names, not a
+// black band.
+class LabelRows {
+ public:
+  static constexpr int kAbove = 0;
+  static constexpr int kBelow = 1;
+  static constexpr int kFurtherBelow = 2;
+
+  // Reserves the room of a label that must be drawn later in `row`, from
+  // `left`: the others stay clear of it.
+  void KeepFree(int row, double left) { keptFrom_[row] = left; }
+  // Whether a label centred at `x`, `width` wide, fits in `row`; if so, its
+  // room is taken.
+  bool Take(int row, double x, double width) {
+    const double left = x - width / 2;
+    const double right = x + width / 2;
+    if (left < end_[row] || right + kLabelGap > keptFrom_[row]) return false;
+    end_[row] = right + kLabelGap;
+    return true;
+  }
+  // The same for the label whose room was kept.
+  void TakeKept(int row, double x, double width) {
+    end_[row] = x + width / 2 + kLabelGap;
+    keptFrom_[row] = 1e300;
+  }
+
+ private:
+  double end_[3] = {-1e300, -1e300, -1e300};
+  double keptFrom_[3] = {1e300, 1e300, 1e300};
+};
+
+void Label(const Plot& plot, const ProfilePoint& point, int row, HtmlOutput& svg) {
+  const double x = plot.X(point.along);
+  const double y = plot.Y(point.height);
+  const double labelY = row == LabelRows::kAbove ? y - 10 : (row == LabelRows::kBelow ? y + 18 : y + 30);
+  svg.Append("<text class=\"label\" x=\"", Coord(x), "\" y=\"", Coord(labelY), "\" text-anchor=\"middle\">",
+             Escaped{point.name}, "</text>");
+}
+
+void Marker(const Plot& plot, const ProfilePoint& point, bool end, HtmlOutput& svg) {
   const double x = plot.X(point.along);
   const double y = plot.Y(point.height);
   if (end) {
@@ -114,10 +167,6 @@ void Marker(const Plot& plot, const ProfilePoint& point, bool end, bool lower, H
   } else {
     svg << "</circle>";
   }
-  // Labels sit above the line, intermediates' below it.
-  const bool below = point.role == SightRole::kIntermediate;
-  svg.Append("<text class=\"label\" x=\"", Coord(x), "\" y=\"", Coord(below ? y + (lower ? 30 : 18) : y - 10),
-             "\" text-anchor=\"middle\">", Escaped{point.name}, "</text>");
 }
 
 // A one-line key above the plot area.
@@ -234,25 +283,50 @@ void WriteProfileSvg(HtmlOutput& svg, const std::vector<ProfilePoint>& points,
   const Plot plot(maxAlong > 0 ? maxAlong : 1.0, low - margin, high + margin);
   Grid(plot, svg);
 
+  // The line of the run joins the points it passes through: back and fore
+  // points. Intermediates are sights off the run, marks without a line.
   svg << "<polyline class=\"line\" points=\"";
   for (const ProfilePoint& point : points) {
+    if (point.role == SightRole::kIntermediate) continue;
     svg.Append(Coord(plot.X(point.along)), ",", Coord(plot.Y(point.height)), " ");
   }
   svg << "\"/>";
   if (known) {
+    // The label stands clear of its line: above it, or below it where the
+    // frame's top leaves no room, at the left, away from the closing point's
+    // label, and on a white halo over other lines.
     const double y = plot.Y(known->height);
+    const double labelY = y - kKnownLabelGap - kKnownLabelDescent >= kTop + kKnownLabelAscent
+                              ? y - kKnownLabelGap - kKnownLabelDescent
+                              : y + kKnownLabelGap + kKnownLabelAscent;
     svg << "<line class=\"known\" x1=\"" << Coord(kLeft) << "\" y1=\"" << Coord(y) << "\" x2=\""
         << Coord(kWidth - kRight) << "\" y2=\"" << Coord(y) << "\"/><text class=\"known-label\" x=\""
-        << Coord(kWidth - kRight - 18) << "\" y=\"" << Coord(plot.Y(known->height) + 14)
-        << "\" text-anchor=\"end\">known " << Escaped{known->name} << " " << Metres{known->height} << "</text>";
+        << Coord(kLeft + 6) << "\" y=\"" << Coord(labelY) << "\" text-anchor=\"start\">known " << Escaped{known->name}
+        << " " << Metres{known->height} << "</text>";
   }
-  bool lastLowered = false;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const bool end = i == 0 || (points[i].role == SightRole::kFore && !points[i].changePoint);
-    const bool lowered = points[i].role == SightRole::kIntermediate && i > 0 &&
-                         points[i - 1].role == SightRole::kIntermediate && !lastLowered;
-    Marker(plot, points[i], end, lowered, svg);
-    lastLowered = lowered;
+    Marker(plot, points[i], end, svg);
+  }
+  // The labels, left to right where they fit; the closing point's always.
+  LabelRows rows;
+  const ProfilePoint& closing = points.back();
+  const bool closingOnLine = closing.role != SightRole::kIntermediate && points.size() > 1;
+  if (closingOnLine) rows.KeepFree(LabelRows::kAbove, plot.X(closing.along) - LabelWidth(closing.name) / 2);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const ProfilePoint& point = points[i];
+    const double x = plot.X(point.along);
+    const double width = LabelWidth(point.name);
+    if (closingOnLine && i + 1 == points.size()) {
+      rows.TakeKept(LabelRows::kAbove, x, width);
+      Label(plot, point, LabelRows::kAbove, svg);
+    } else if (point.role != SightRole::kIntermediate) {
+      if (rows.Take(LabelRows::kAbove, x, width)) Label(plot, point, LabelRows::kAbove, svg);
+    } else if (rows.Take(LabelRows::kBelow, x, width)) {
+      Label(plot, point, LabelRows::kBelow, svg);
+    } else if (rows.Take(LabelRows::kFurtherBelow, x, width)) {
+      Label(plot, point, LabelRows::kFurtherBelow, svg);
+    }
   }
   Legend(known.has_value(), svg);
   svg << "</svg>";
