@@ -80,10 +80,12 @@ class ILevelDataSink {
   virtual void Reserved0() = 0;
   /// Once per import, first: the number of characters in the file's text.
   virtual void BeginImport(std::int32_t totalLength) = 0;
-  /// Once per line: characters of the lines before this one, line feeds
-  /// not counted.
+  /// Once per line, before the line is handled: the characters of the lines
+  /// taken so far, this one included, line feeds not counted. So it stays
+  /// below BeginImport's length whenever the text has a line feed; a host
+  /// shows its 100 % at EndImport.
   virtual void SetProgress(std::int32_t position) = 0;
-  /// Once per import, last.
+  /// Once per import, last: the import is complete (100 %).
   virtual void EndImport() = 0;
   /// Before every line; false stops the import (EndImport still follows).
   virtual bool ContinueImport() = 0;

@@ -53,6 +53,7 @@ std::optional<std::basic_string<Unit>> Utf8ToUtf16(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == 0) return std::nullopt;  // a NUL would end the text early
     std::size_t length = 1;
     char32_t c = lead;
     char32_t smallest = 0;
@@ -136,11 +137,12 @@ constexpr char32_t kReplacementCharacter = 0xFFFD;
 /// The UTF-16 form of a UTF-8 text, characters above U+FFFF as surrogate
 /// pairs. Nothing for text that is not valid UTF-8 (stray or missing
 /// continuation bytes, overlong forms, encoded surrogates, values above
-/// U+10FFFF): such a path could not name the file it came from.
+/// U+10FFFF): such a path could not name the file it came from. Nothing
+/// too for text that holds a NUL, which would cut a path short.
 inline std::optional<std::u16string> Utf8ToUtf16(std::string_view text) { return Detail::Utf8ToUtf16<char16_t>(text); }
 
 /// A UTF-8 path as Import takes it; nothing when the path is not valid
-/// UTF-8 (see Utf8ToUtf16).
+/// UTF-8 or holds a NUL (see Utf8ToUtf16).
 inline std::optional<PluginPath> PluginPathFromUtf8(std::string_view path) {
   return Detail::Utf8ToUtf16<OLECHAR>(path);
 }
@@ -251,7 +253,7 @@ class PluginText {
 struct LoadError {
   enum Kind {
     kNone,
-    kBadPath,     // the path is not valid UTF-8
+    kBadPath,     // the path is not valid UTF-8, or holds a NUL
     kCannotLoad,  // the loader refused the file; message says why
     kNotAPlugin,  // it loaded but lacks an export of the plug-in
   };
@@ -271,14 +273,15 @@ class PluginLibrary {
   /// Loads the library at `path` (UTF-8) with dlopen(RTLD_NOW | RTLD_LOCAL)
   /// or LoadLibraryW and looks up CreatePluginVelk (and, outside Windows,
   /// SysFreeString and SysStringLen). A path without a slash may be looked
-  /// up on the loader's search path. On failure: nothing, and `error` says
-  /// why. [any thread]
+  /// up on the loader's search path. A path that is not valid UTF-8 or holds
+  /// a NUL is refused, never cut short. On failure: nothing, and `error`
+  /// says why. [any thread]
   static std::optional<PluginLibrary> Load(std::string_view path, LoadError& error) {
     error = LoadError();
 #if defined(_WIN32)
     const std::optional<std::wstring> widePath = Detail::Utf8ToUtf16<wchar_t>(path);
     if (!widePath) {
-      error = {LoadError::kBadPath, "the path is not valid UTF-8"};
+      error = {LoadError::kBadPath, "the path is not valid UTF-8 or holds a NUL"};
       return std::nullopt;
     }
     const HMODULE module = ::LoadLibraryW(widePath->c_str());
@@ -295,6 +298,10 @@ class PluginLibrary {
     return PluginLibrary(module, reinterpret_cast<Factory>(reinterpret_cast<void*>(factory)), &::SysFreeString,
                          &::SysStringLen);
 #else
+    if (path.find('\0') != std::string_view::npos) {
+      error = {LoadError::kBadPath, "the path holds a NUL"};
+      return std::nullopt;
+    }
     void* handle = dlopen(std::string(path).c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
       error = {LoadError::kCannotLoad, LastErrorText()};

@@ -4,9 +4,15 @@
 #   scripts/enable-32bit.sh           otherwise register qemu's user-mode
 #                                     emulator for them (binfmt_misc), once
 # It prints how they run ("native" or "emulated by qemu") or why they cannot,
-# and exits 0 only when they run. TOLVAREN_32BIT=emulated skips the kernel's
-# own support, to test the emulated way on a machine that has both.
+# and exits 0 only when they run. For testing the other ways on one machine,
+# TOLVAREN_32BIT=emulated skips the kernel's own support, and
+# TOLVAREN_32BIT=none acts as a machine where neither way works.
 set -euo pipefail
+
+if [ "${TOLVAREN_32BIT:-}" = none ]; then
+  echo "32-bit programs: cannot run: TOLVAREN_32BIT=none"
+  exit 1
+fi
 
 binfmt=/proc/sys/fs/binfmt_misc
 handler=$binfmt/qemu-i386

@@ -27,6 +27,10 @@ done
 need=()
 command -v cmake >/dev/null || need+=(cmake)
 command -v g++ >/dev/null || need+=(g++)
+# The network adjustment: CHOLMOD (with METIS, BLAS and LAPACK) for the sparse
+# Cholesky factor, Boost.Math's headers for the chi-squared quantiles.
+[ -f /usr/include/suitesparse/cholmod.h ] || need+=(libsuitesparse-dev)
+[ -f /usr/include/boost/math/distributions/chi_squared.hpp ] || need+=(libboost-dev)
 
 if [ -n "$tests" ]; then
   command -v nm >/dev/null || need+=(binutils)

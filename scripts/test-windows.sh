@@ -3,12 +3,27 @@
 # the tests under Wine in a fresh Wine prefix that is removed afterwards:
 # the MinGW-built suites of each architecture, and the test host built with
 # Microsoft's C++ ABI against each DLL. x86 programs run under Wine's 32-bit
-# loader. Arguments: the architectures to test (default: x64 x86).
+# loader, itself a 32-bit Linux program: where the kernel refuses those,
+# qemu's user-mode emulator runs it (scripts/enable-32bit.sh). The x86
+# table's calling convention is also checked from the DLL's code alone.
+# Arguments: the architectures to test (default: x64 x86).
+#
+# A step that cannot run here is skipped, said on the last lines and, when
+# TOLVAREN_SKIPPED_STEPS names a file, added to it; every other step runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 archs=("$@")
 [ ${#archs[@]} -gt 0 ] || archs=(x64 x86)
+
+skipped=()
+skip() {
+  skipped+=("$1")
+  [ -z "${TOLVAREN_SKIPPED_STEPS:-}" ] || echo "$1" >>"$TOLVAREN_SKIPPED_STEPS"
+}
+report_skipped() {
+  for step in "${skipped[@]}"; do echo "SKIPPED: $step"; done
+}
 
 build_dir() { if [ "$1" = x86 ]; then echo build-windows-x86; else echo build-windows; fi; }
 
@@ -19,6 +34,18 @@ for arch in "${archs[@]}"; do
   dll="$(build_dir "$arch")/tolvaren.dll"
   echo "$arch: built in $((SECONDS - start)) s; $dll imports from:" \
     "$(objdump -p "$dll" | awk '/DLL Name:/ {print $3}' | tr '\n' ' ')"
+done
+
+# Whether the 32-bit loader can run, and how.
+x86_runs=""
+for arch in "${archs[@]}"; do
+  [ "$arch" = x86 ] || continue
+  if how="$(scripts/enable-32bit.sh)"; then
+    x86_runs=1
+    echo "x86: $how"
+  else
+    skip "x86 under Wine (the Microsoft-ABI host and the MinGW-built suites): ${how#32-bit programs: }"
+  fi
 done
 
 wine_dir=/usr/lib/wine # Debian's wine64 and wine32 packages keep their loaders here
@@ -34,27 +61,39 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
   rm -rf "$WINEPREFIX"
+  report_skipped
 }
 trap cleanup EXIT
 
-start=$SECONDS
-# One server for the whole run instead of one per test program.
-"$wineserver" -p
-timeout 300 "$wine64" wineboot --init >/dev/null 2>&1
-# A crashing test program ends with a message instead of waiting on a dialog.
-timeout 60 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-echo "Wine prefix ready in $((SECONDS - start)) s"
+if [[ " ${archs[*]} " == *" x64 "* ]] || [ -n "$x86_runs" ]; then
+  start=$SECONDS
+  # One server for the whole run instead of one per test program.
+  "$wineserver" -p
+  timeout 900 "$wine64" wineboot --init >/dev/null 2>&1
+  # A crashing test program ends with a message instead of waiting on a dialog.
+  timeout 60 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  echo "Wine prefix ready in $((SECONDS - start)) s"
+fi
 
 status=0
 for arch in "${archs[@]}"; do
   dir="$(build_dir "$arch")"
-  loader="$wine64"
-  [ "$arch" = x86 ] && loader="$wine32"
   start=$SECONDS
-  echo "== $arch: test host built with Microsoft's C++ ABI"
-  timeout 300 "$loader" "$dir/msvc_host.exe" || status=1
-  echo "== $arch: MinGW-built suites"
-  ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 || status=1
+  if [ "$arch" = x64 ]; then
+    echo "== x64: test host built with Microsoft's C++ ABI"
+    timeout 300 "$wine64" "$dir/msvc_host.exe" || status=1
+    echo "== x64: MinGW-built suites"
+    ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 || status=1
+  elif [ -n "$x86_runs" ]; then
+    echo "== x86: test host built with Microsoft's C++ ABI"
+    timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
+    # Each MinGW-built suite runs once as a whole (tests/CMakeLists.txt).
+    echo "== x86: MinGW-built suites and checks of the DLL's file"
+    ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 1800 || status=1
+  else
+    echo "== x86: checks of the DLL's file, which run no 32-bit program"
+    ctest --test-dir "$dir" --output-on-failure -R '^(X86Table|VersionResource)\.' || status=1
+  fi
   echo "$arch: tests ran in $((SECONDS - start)) s"
 done
 exit $status

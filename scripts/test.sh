@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Installs what the tests need, builds everything and runs every test. A step
+# that cannot run on this machine is skipped only where the step says why;
+# the skipped steps are listed on the last lines.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh --tests
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+TOLVAREN_SKIPPED_STEPS="$(mktemp)"
+export TOLVAREN_SKIPPED_STEPS
+report() {
+  local status=$?
+  if [ -s "$TOLVAREN_SKIPPED_STEPS" ]; then
+    echo "== steps skipped on this machine:"
+    sed 's/^/SKIPPED: /' "$TOLVAREN_SKIPPED_STEPS"
+  fi
+  rm -f "$TOLVAREN_SKIPPED_STEPS"
+  echo "test command finished with status $status after $((SECONDS / 60)) min $((SECONDS % 60)) s"
+}
+trap report EXIT
+
+scripts/install-deps.sh --tests --windows
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVAREN_BUILD_TESTS=ON -DTOLVAREN_BUILD_BENCHMARKS=ON
 cmake --build build -j "$(nproc)"
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
@@ -12,7 +27,7 @@ ctest --test-dir build --output-on-failure -j "$(nproc)"
 scripts/sanitize.sh
 scripts/fuzz.sh 60
 
-# The Windows DLL, cross-built with MinGW-w64 and tested under Wine.
+# The Windows DLLs, cross-built with MinGW-w64 and tested under Wine.
 bash scripts/test-windows.sh
 
 # The packages in dist/ and their checks (scripts/package.sh), from the

@@ -22,7 +22,6 @@ struct ValidCase {
 const ValidCase kValid[] = {
     {""sv, u""sv},
     {"BM01.sdr"sv, u"BM01.sdr"sv},
-    {"a\0b"sv, u"a\0b"sv},                                        // NUL is a character like any other
     {"\x7F"sv, u"\x7F"sv},                                        // last one-byte form
     {"\xC2\x80"sv, u"\x80"sv},                                    // first two-byte form
     {"M\xC3\xA4tning"sv, u"M\u00E4tning"sv},                      // ä
@@ -56,6 +55,8 @@ const std::string_view kInvalid[] = {
     "\xF4\x90\x80\x80"sv,      // past U+10FFFF
     "\xF8\x88\x80\x80\x80"sv,  // five-byte lead
     "\xFF"sv,                  // never in UTF-8
+    "a\0b"sv,                  // a NUL would cut a path short
+    "\0"sv,
 };
 
 TEST(HostHelperText, Utf8ToUtf16Table) {
@@ -170,6 +171,11 @@ TEST(HostHelperLoader, FailuresSayWhichStepAndWhy) {
   EXPECT_FALSE(TolvarenHost::PluginLibrary::Load("\xC3(.dll", error).has_value());
   EXPECT_EQ(error.kind, TolvarenHost::LoadError::kBadPath);
 #endif
+  // The plug-in's own path with a NUL and more after it is refused, not
+  // loaded by the part before the NUL.
+  const std::string withNul = std::string(TOLVAREN_PLUGIN_PATH) + '\0' + "x";
+  EXPECT_FALSE(TolvarenHost::PluginLibrary::Load(withNul, error).has_value());
+  EXPECT_EQ(error.kind, TolvarenHost::LoadError::kBadPath);
 }
 
 // A sink that overrides two operations imports a whole file: every other

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/import_file.h"
+#include "tests/support/temp_file.h"
 
 namespace {
 
@@ -140,9 +141,20 @@ TEST(CanImport, NulInsideTheTagEndsTheText) {
 }
 
 TEST(Import, NullArgumentsMakeNoCall) {
+  const TempFolder folder;
+  const std::u16string path = ToUtf16(folder.Write("run.sdr", "00NMSDR20 V03\n10NMJOB\n"));
   PluginObject plugin(Library());
+  RecordingSink sink;
+  plugin->Import(nullptr, &sink);
   plugin->Import(nullptr, nullptr);
-  plugin->Import(ToPluginPath(u"/nonexistent").c_str(), nullptr);
+  plugin->Import(ToPluginPath(path).c_str(), nullptr);
+  plugin->Import(ToPluginPath(u"/nonexistent").c_str(), &sink);
+  EXPECT_EQ(sink.log, "");
+  // The object is unharmed: with a sink, the same file is read as a fresh
+  // object reads it.
+  plugin->Import(ToPluginPath(path).c_str(), &sink);
+  EXPECT_EQ(sink.log, Log({"BeginImport 22", "ContinueImport", "SetProgress 13", "ContinueImport", "SetProgress 20",
+                           "EndImport"}));
 }
 
 }  // namespace

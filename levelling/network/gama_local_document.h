@@ -1,0 +1,24 @@
+// The network as a gama-local input document, so that a surveyor can check
+// an adjustment in GNU Gama: known points fixed (fix="z"), the others
+// adjusted (adj="z", or adj="Z" in a free network, whose points then carry
+// its datum), and each observation a <dh> with its value (m), standard
+// deviation (mm) and length (km). The parts that were not adjusted are left
+// out.
+#ifndef TOLVAREN_LEVELLING_NETWORK_GAMA_LOCAL_DOCUMENT_H
+#define TOLVAREN_LEVELLING_NETWORK_GAMA_LOCAL_DOCUMENT_H
+
+#include <string>
+
+#include "levelling/network/adjustment.h"
+#include "levelling/network/network.h"
+
+namespace Levelling {
+
+std::string GamaLocalDocument(const Network& network, const Adjustment& adjustment);
+
+// `text` with &, <, >, " and ' as XML entities.
+std::string XmlEscaped(const std::string& text);
+
+}  // namespace Levelling
+
+#endif
