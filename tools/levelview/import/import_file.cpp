@@ -27,8 +27,8 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
   outcome = ImportOutcome();
 
   InputCopy copy;
-  std::string importPath = path;
-  if (InputCopy::Needed(path)) {
+  std::string importPath = settings.openPath.empty() ? path : settings.openPath;
+  if (settings.openPath.empty() && InputCopy::Needed(path)) {
     if (!copy.Copy(path, interrupt, error)) return false;
     importPath = copy.Path();
   }

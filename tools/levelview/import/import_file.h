@@ -19,6 +19,9 @@ struct ImportSettings {
   bool force = false;         // import even without the SDR20 tag
   bool showProgress = false;  // draw a progress bar on stderr
   bool printWarnings = true;  // warnings also on stderr
+  // Non-empty: the file to open in place of `path`, which still names it
+  // (a copy of input that can be read only once, made by the caller).
+  std::string openPath;
 };
 
 // Imports the file at `path` (UTF-8; "-" is standard input), sending its
