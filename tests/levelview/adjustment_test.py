@@ -105,10 +105,14 @@ class TempDirTest(unittest.TestCase):
 HEADER = b"00NMSDR20 V04-05.02    14-May-24 08:41 113111"
 
 
+def sight(name, reading, distance, label):
+    """A sight record: name in columns 5-8, values in 9-18 and 19-28, label from 29."""
+    return b"63NM" + name.ljust(4) + reading.rjust(10) + distance.rjust(10) + label
+
+
 def run_lines(name, start, start_height, back, fore, to, half_length):
     return [b"10NM" + name, b"61NM" + start.ljust(4) + b" " * 16 + start_height.rjust(10),
-            b"63NM" + start.ljust(4) + back.rjust(10) + half_length.rjust(10) + b"BS",
-            b"63NM" + to.ljust(4) + fore.rjust(10) + half_length.rjust(10) + b"FS"]
+            sight(start, back, half_length, b"BS"), sight(to, fore, half_length, b"FS")]
 
 
 class ResultFileTests(TempDirTest):
@@ -150,6 +154,25 @@ class ResultFileTests(TempDirTest):
         self.assertIsNone(points["X"]["height"])
         strict = run_levelview(["--adjust", "--strict", "--known", "A=100", level])
         self.assertEqual(strict.returncode, 4)
+
+
+class SpreadTests(TempDirTest):
+    def test_a_run_between_two_known_points_spreads_its_misclosure_by_distance(self):
+        # A (100.000) to B measured 0.000, known +0.006: set-up 1 (100 m)
+        # takes 4 mm, set-up 2 (50 m) 2 mm; the intermediate P keeps its
+        # 0.200 m above TP1.
+        level = os.path.join(self.tmp, "spread.sdr")
+        lines = [HEADER] + run_lines(b"A-B", b"A", b"100.000", b"1.500", b"1.400", b"TP1", b"50.000")
+        lines += [sight(b"TP1", b"1.200", b"25.000", b"BS"), sight(b"P", b"1.000", b"10.000", b"IS"),
+                  sight(b"B", b"1.300", b"25.000", b"FS")]
+        with open(level, "wb") as f:
+            f.write(b"\n".join(lines) + b"\n")
+        _, objects, points, observations, _ = adjust_json(["--known", "A=100", "--known", "B=100.006", level])
+        self.assertEqual(len(observations), 1)
+        self.assertAlmostEqual(observations[0]["residual_mm"], 6.0, places=6)
+        heights = [(o["name"], o["adjusted_height"]) for o in objects if o["type"] in ("point", "sight")]
+        self.assertEqual(heights, [("A", 100.0), ("A", 100.0), ("TP1", 100.104), ("TP1", 100.104), ("P", 100.304),
+                                   ("B", 100.006)])
 
 
 class OptionTests(unittest.TestCase):
