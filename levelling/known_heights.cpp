@@ -74,7 +74,9 @@ bool IsHeader(const std::vector<std::string>& fields) {
     }
     return text;
   };
-  return fields.size() == 2 && lower(fields[0]) == "name" && lower(fields[1]) == "height";
+  // "name,height,sd_mm" is the header of levelview's --heights-out.
+  return (fields.size() == 2 || (fields.size() == 3 && lower(fields[2]) == "sd_mm")) && lower(fields[0]) == "name" &&
+         lower(fields[1]) == "height";
 }
 
 }  // namespace
@@ -117,10 +119,13 @@ std::string AddControlFile(std::string_view fileName, std::string_view text, Kno
     if (TrimSpaces(row).empty()) continue;
     if (!SplitRow(row, fields)) return where + "a quoted field is not closed where it should be";
     if (lineNumber == 1 && IsHeader(fields)) continue;
-    if (fields.size() != 2)
+    if (fields.size() != 2 && fields.size() != 3)
       return where + "expected name,height but found " + std::to_string(fields.size()) + " fields";
     const std::optional<double> height = ParseDecimal(fields[1]);
     if (!height) return where + "'" + fields[1] + "' is not a height";
+    // A third field is a standard deviation (name,height,sd_mm), not used.
+    if (fields.size() == 3 && !fields[2].empty() && !ParseDecimal(fields[2]))
+      return where + "'" + fields[2] + "' is not a standard deviation in millimetres";
     std::string error = Add(fields[0], *height, std::string(fileName) + " line " + std::to_string(lineNumber), known);
     if (!error.empty()) return where + error;
   }

@@ -34,7 +34,9 @@ std::string AddKnownOption(std::string_view option, KnownHeights& known);
 // Adds the rows of a control file's `text`: one "name,height" row per line
 // (LF or CR LF), fields optionally in double quotes (a doubled quote inside
 // stands for one), spaces around fields ignored, blank lines skipped, and a
-// first row "name,height" taken as a header. `fileName` names the file in
+// first row "name,height" taken as a header. A third field, sd_mm (a
+// number or empty, header "name,height,sd_mm"), is accepted and ignored, so
+// that --heights-out's file reads back. `fileName` names the file in
 // sources and messages. A UTF-8 byte-order mark before the first row is
 // skipped. Returns an empty string, or the first error as
 // "FILE:LINE: what" (line 1 is the first line).

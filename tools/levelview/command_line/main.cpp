@@ -15,9 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "levelling/network/gama_local_document.h"
+#include "levelling/network/heights_csv.h"
+#include "tools/levelview/adjust/adjusted_height_stage.h"
+#include "tools/levelview/adjust/adjustment_output.h"
+#include "tools/levelview/adjust/network_adjustment.h"
+#include "tools/levelview/adjust/network_collector.h"
 #include "tools/levelview/command_line/options.h"
 #include "tools/levelview/command_line/plugin_loading.h"
 #include "tools/levelview/import/import_file.h"
+#include "tools/levelview/input/input_copy.h"
 #include "tools/levelview/input/text_encoding.h"
 #include "tools/levelview/output/csv_writer.h"
 #include "tools/levelview/output/html_writer.h"
@@ -61,6 +68,59 @@ std::string ReadControlFile(const std::string& path, KnownHeights& known) {
   if (file) text << file.rdbuf();
   if (!file) return "--control " + path + ": cannot read: " + std::strerror(errno);
   return AddControlFile(path, text.str(), known);
+}
+
+// Writes `text` to the file at `path`; an error message, or empty.
+std::string WriteWholeFile(const std::string& option, const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file << text;
+  if (file) file.close();
+  if (!file) return option + " " + path + ": cannot write: " + std::strerror(errno);
+  return {};
+}
+
+// The first pass of an adjustment: every file through the plug-in and the
+// reduction, the runs kept for the network, nothing written. Input that can
+// be read only once is copied first, into `copies`, for both passes; a copy
+// that fails is complained about and its file left out (`openPaths` empty).
+NetworkAdjustment AdjustFiles(Plugin::IFileImportPlugin& plugin, const Options& options, const ImportSettings& settings,
+                              const CheckSettings& checkSettings, TextDecoder& decoder, const InterruptWatch& interrupt,
+                              ErrorStream& errors, std::vector<std::unique_ptr<InputCopy>>& copies,
+                              std::vector<std::string>& openPaths, std::vector<bool>& leftOut) {
+  Levelling::AdjustmentOptions adjustOptions;
+  adjustOptions.sigmaMm = options.sigmaMm.value_or(options.toleranceMm / 3);
+  adjustOptions.weighting = options.weighting;
+  adjustOptions.free = options.free;
+  adjustOptions.confidence = options.confidence;
+  adjustOptions.critical = options.critical;
+  NetworkCollector collector(options.weighting);
+  HeightStage heights(collector, options.known, checkSettings, nullptr);
+  ImportSettings quiet = settings;
+  quiet.printWarnings = false;  // the second pass prints them
+  openPaths.assign(options.files.size(), std::string());
+  leftOut.assign(options.files.size(), false);
+  for (std::size_t i = 0; i < options.files.size() && !interrupt.Requested(); ++i) {
+    const std::string& path = options.files[i];
+    std::string error;
+    if (InputCopy::Needed(path)) {
+      auto& copy = copies.emplace_back(std::make_unique<InputCopy>());
+      ProgressBar copying(settings.showProgress, path, errors);
+      const auto tagged = [&](const std::string& line, std::string& why) {
+        return FirstLineTagged(plugin, settings, line, why);
+      };
+      if (!copy->Copy(path, interrupt, tagged, copying, error)) {
+        Complain(path + ": " + error);  // NOLINT(performance-inefficient-string-concatenation): once per file
+        leftOut[i] = true;
+        continue;
+      }
+      openPaths[i] = copy->Path();
+    }
+    quiet.openPath = openPaths[i];
+    ImportOutcome outcome;
+    // A file that fails is reported by the second pass.
+    ImportFile(plugin, path, quiet, decoder, heights, interrupt, errors, nullptr, outcome, error);
+  }
+  return AdjustCollected(collector, options.known, adjustOptions);
 }
 
 std::string GuidText(const GUID& id) {
@@ -170,20 +230,47 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   // Standard error, shared by the progress bar and the warnings of both
   // threads.
   ErrorStream errors;
+  bool anyFailed = false;
+  bool anyWarnings = false;
+
+  // With --adjust, a first pass adjusts the network, and the second shows
+  // the runs with their adjusted heights, then the adjustment.
+  std::optional<NetworkAdjustment> adjusted;
+  std::optional<AdjustedHeightStage> adjustedHeights;
+  std::vector<std::unique_ptr<InputCopy>> copies;
+  std::vector<std::string> openPaths(options.files.size());
+  std::vector<bool> leftOut(options.files.size(), false);
+  if (options.adjust) {
+    adjusted =
+        AdjustFiles(*plugin, options, settings, checkSettings, decoder, interrupt, errors, copies, openPaths, leftOut);
+    for (const bool failed : leftOut) anyFailed = anyFailed || failed;
+    if (interrupt.Requested()) {
+      Complain("interrupted before the network was adjusted");
+      return kInterrupted;
+    }
+    for (const std::string& warning : AdjustmentWarnings(*adjusted)) {
+      errors.WriteLine(warning);
+      anyWarnings = true;
+    }
+    writer = &adjustedHeights.emplace(*writer, adjusted->heights);
+    if (json) json->ShowAdjustedHeights();
+  }
+
   // The warnings of both threads, counted together per file.
   WarningPrinter warnings(errors);
   WarningPrinter* const printer = settings.printWarnings ? &warnings : nullptr;
   HeightStage heights(*writer, options.known, checkSettings, printer);
   RecordQueue queue(heights);
 
-  bool anyFailed = false;
-  bool anyWarnings = false;
   std::size_t skipped = 0;
-  for (const std::string& path : options.files) {
+  for (std::size_t fileIndex = 0; fileIndex < options.files.size(); ++fileIndex) {
+    const std::string& path = options.files[fileIndex];
     if (interrupt.Requested()) {
       ++skipped;
       continue;
     }
+    if (leftOut[fileIndex]) continue;
+    settings.openPath = openPaths[fileIndex];
     ImportOutcome outcome;
     const std::size_t reductionWarnings = heights.WarningsSent();
     warnings.BeginFile(path);
@@ -208,6 +295,24 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     }
   }
 
+  if (adjusted && !interrupt.Requested()) {
+    if (table) WriteAdjustmentTable(out, *adjusted);
+    if (json) WriteAdjustmentJson(out, *adjusted);
+    if (html) WriteAdjustmentHtml(out, *adjusted);
+    const std::string heightsError =
+        options.heightsOut.empty() ? std::string()
+                                   : WriteWholeFile("--heights-out", options.heightsOut,
+                                                    Levelling::HeightsCsv(adjusted->network, adjusted->adjustment));
+    const std::string gamaError =
+        options.gamaXml.empty() ? std::string()
+                                : WriteWholeFile("--gama-xml", options.gamaXml,
+                                                 Levelling::GamaLocalDocument(adjusted->network, adjusted->adjustment));
+    for (const std::string& message : {heightsError, gamaError}) {
+      if (message.empty()) continue;
+      Complain(message);
+      anyFailed = true;
+    }
+  }
   if (html) {
     html->Finish();
   }

@@ -33,7 +33,15 @@ enum class Option {
   kKnown,
   kControl,
   kTolerance,
-  kMaxImbalance
+  kMaxImbalance,
+  kAdjust,
+  kSigma,
+  kWeight,
+  kFree,
+  kConfidence,
+  kCritical,
+  kHeightsOut,
+  kGamaXml
 };
 
 struct OptionName {
@@ -55,7 +63,26 @@ constexpr OptionName kOptionNames[] = {
     {"control", Option::kControl, 0, true},
     {"tolerance", Option::kTolerance, 0, true},
     {"max-imbalance", Option::kMaxImbalance, 0, true},
+    {"adjust", Option::kAdjust, 0, false},
+    {"sigma", Option::kSigma, 0, true},
+    {"weight", Option::kWeight, 0, true},
+    {"free", Option::kFree, 0, false},
+    {"confidence", Option::kConfidence, 0, true},
+    {"critical", Option::kCritical, 0, true},
+    {"heights-out", Option::kHeightsOut, 0, true},
+    {"gama-xml", Option::kGamaXml, 0, true},
 };
+
+// A positive decimal number, for an option of the adjustment.
+bool ParsePositive(const std::string& value, const char* option, const char* what, double& number, std::string& error) {
+  const std::optional<double> parsed = ParseDecimal(value);
+  if (!parsed || !(*parsed > 0)) {
+    error = std::string(option) + " needs " + what + ", not '" + value + "'";
+    return false;
+  }
+  number = *parsed;
+  return true;
+}
 
 // A length for an option: a plain decimal number, not negative.
 bool ParseLength(const std::string& value, const char* option, const char* unit, std::optional<double>& length,
@@ -136,6 +163,61 @@ bool Apply(const OptionName& entry, const std::string& value, Options& options, 
     case Option::kMaxImbalance:
       if (!ParseLength(value, "--max-imbalance", "metres", options.maxImbalance, error)) return false;
       break;
+    case Option::kAdjust:
+      options.adjust = true;
+      break;
+    case Option::kSigma: {
+      double sigma = 0;
+      if (!ParsePositive(value, "--sigma", "a number of millimetres above 0", sigma, error)) return false;
+      options.sigmaMm = sigma;
+      break;
+    }
+    case Option::kWeight:
+      if (value == "distance") {
+        options.weighting = Levelling::Weighting::kDistance;
+      } else if (value == "setups") {
+        options.weighting = Levelling::Weighting::kSetups;
+      } else {
+        error = "unknown weighting '" + value + "' (use distance or setups)";
+        return false;
+      }
+      break;
+    case Option::kFree:
+      options.free = true;
+      break;
+    case Option::kConfidence:
+      if (!ParsePositive(value, "--confidence", "a probability between 0 and 1", options.confidence, error)) {
+        return false;
+      }
+      if (!(options.confidence < 1)) {
+        error = "--confidence needs a probability between 0 and 1, not '" + value + "'";
+        return false;
+      }
+      break;
+    case Option::kCritical:
+      if (!ParsePositive(value, "--critical", "a number above 0", options.critical, error)) return false;
+      break;
+    case Option::kHeightsOut:
+    case Option::kGamaXml:
+      if (value.empty()) {
+        error = std::string("--") + std::string(entry.longName) + " needs a file";
+        return false;
+      }
+      (entry.option == Option::kHeightsOut ? options.heightsOut : options.gamaXml) = value;
+      break;
+  }
+  switch (entry.option) {
+    case Option::kSigma:
+    case Option::kWeight:
+    case Option::kFree:
+    case Option::kConfidence:
+    case Option::kCritical:
+    case Option::kHeightsOut:
+    case Option::kGamaXml:
+      options.adjustOptionGiven = true;
+      break;
+    default:
+      break;
   }
   return true;
 }
@@ -198,6 +280,14 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
     }
     if (!Apply(*entry, value, options, error)) return false;
   }
+  if (options.adjustOptionGiven && !options.adjust) {
+    error = "--sigma, --weight, --free, --confidence, --critical, --heights-out and --gama-xml go with --adjust";
+    return false;
+  }
+  if (options.adjust && !options.sigmaMm && !(options.toleranceMm > 0)) {
+    error = "--adjust with --tolerance 0 needs --sigma MM (the default is the tolerance / 3)";
+    return false;
+  }
   return true;
 }
 
@@ -230,6 +320,23 @@ Options:
                         the run's length in kilometres (default 12)
       --max-imbalance M flag set-ups whose back and fore distances differ by
                         more than M metres
+      --adjust          adjust the network of all runs of all FILES by least
+                        squares, the known heights (--known, --control) held
+                        fixed; see "The network adjustment" below
+      --sigma MM        a priori standard deviation of 1 km of levelling
+                        (default: the tolerance / 3, so 4.0)
+      --weight distance|setups
+                        sigma = MM x sqrt(km) (default), or MM x
+                        sqrt(set-ups) for hilly ground
+      --free            with no known height: adjust with the mean height
+                        of the network's points kept
+      --confidence P    of the global test (default 0.95)
+      --critical W      data snooping: a standardized residual above W is
+                        suspect (default 3.29)
+      --heights-out FILE
+                        write the adjusted heights as name,height,sd_mm
+                        rows, which --control reads
+      --gama-xml FILE   write the network as a GNU Gama gama-local document
   -e, --encoding NAME   code page of the texts in the files, as iconv names it
                         (default WINDOWS-1252; `iconv --list` shows the names).
                         Output is UTF-8; bytes that do not convert become U+FFFD.
@@ -315,6 +422,28 @@ Progress and Ctrl-C:
   writing cleanly at a record boundary: what was imported so far is printed,
   the remaining files are skipped, and the exit status is 130. A second
   Ctrl-C ends levelview at once.
+
+The network adjustment (--adjust):
+  Each run is cut at its marks (its start, its last fore point, change
+  points with a known height or named as another run's start or end) into
+  sections, each one observation: the sum of its set-ups' height
+  differences over the sum of their distances. The adjustment holds the
+  known heights fixed; a part of the network that reaches none is not
+  adjusted (a warning names it). Every point of every run gets an adjusted
+  height (its section's correction spread by distance). The output adds,
+  after the runs, the global figures, the global test of m0/sigma0 against
+  the chi-square interval, the points with their standard deviations and
+  the observations with residuals, redundancy numbers and standardized
+  residuals w; the largest |w| above --critical is the suspect. In JSON:
+  {"type":"adjusted_point","name","height","sd_mm","sd_apriori_mm","known"}
+  {"type":"adjusted_observation","file","first_line","last_line","from",
+   "to","measured","adjusted","residual_mm","sd_mm","redundancy",
+   "standardized_residual","suspect"}
+  {"type":"adjustment","unknowns","observations","redundancy",
+   "sigma_apriori_mm","m0_aposteriori_mm","chi2_lower","chi2_upper",
+   "chi2_passed","confidence","critical","free"}
+  and "adjusted_height" in the point and sight objects. Warnings of the
+  adjustment count for --strict.
 
 Exit status:
   0    every file was imported

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levelling/known_heights.h"
+#include "levelling/network/adjustment.h"
 
 namespace Levelview {
 
@@ -24,6 +25,16 @@ struct Options {
   std::vector<std::string> controlFiles;  // --control FILE, read by the caller
   double toleranceMm = 12.0;              // --tolerance MM
   std::optional<double> maxImbalance;     // --max-imbalance M
+  // The network adjustment (--adjust and the options that go with it).
+  bool adjust = false;
+  std::optional<double> sigmaMm;  // --sigma MM; none: the tolerance / 3
+  Levelling::Weighting weighting = Levelling::Weighting::kDistance;
+  bool free = false;
+  double confidence = 0.95;
+  double critical = 3.29;
+  std::string heightsOut;          // --heights-out FILE
+  std::string gamaXml;             // --gama-xml FILE
+  bool adjustOptionGiven = false;  // one of the options above but --adjust
   std::vector<std::string> files;
 };
 

@@ -21,31 +21,33 @@ bool StartsWithByteOrderMark(const std::string& line) { return line.compare(0, 3
 
 }  // namespace
 
+bool FirstLineTagged(Plugin::IFileImportPlugin& plugin, const ImportSettings& settings, const std::string& line,
+                     std::string& why) {
+  if (settings.force || plugin.CanImport(line.c_str(), nullptr)) return true;
+  if (StartsWithByteOrderMark(line) && plugin.CanImport(line.c_str() + kByteOrderMark.size(), nullptr)) {
+    why =
+        "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
+        "(remove the mark, or --force imports it anyway)";
+  } else {
+    why = "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it anyway)";
+  }
+  return false;
+}
+
 bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, const ImportSettings& settings,
                 TextDecoder& decoder, RecordReceiver& receiver, const InterruptWatch& interrupt, ErrorStream& errors,
                 WarningPrinter* warnings, ImportOutcome& outcome, std::string& error) {
   outcome = ImportOutcome();
 
-  // The tag check of the first line; false with the reason in `why`.
   const auto tagged = [&](const std::string& line, std::string& why) {
-    if (settings.force || plugin.CanImport(line.c_str(), nullptr)) return true;
-    if (StartsWithByteOrderMark(line) && plugin.CanImport(line.c_str() + kByteOrderMark.size(), nullptr)) {
-      why =
-          "the file starts with a UTF-8 byte-order mark, which moves the SDR20 tag out of columns 5 to 9 "
-          "(remove the mark, or --force imports it anyway)";
-    } else {
-      why =
-          "not an SDR20 level file: its first line has no SDR20 tag in columns 5 to 9 (--force imports it "
-          "anyway)";
-    }
-    return false;
+    return FirstLineTagged(plugin, settings, line, why);
   };
 
   error = InputCopy::Refusal(path);
   if (!error.empty()) return false;
   InputCopy copy;
-  std::string importPath = path;
-  if (InputCopy::Needed(path)) {
+  std::string importPath = settings.openPath.empty() ? path : settings.openPath;
+  if (settings.openPath.empty() && InputCopy::Needed(path)) {
     ProgressBar copying(settings.showProgress, path, errors);
     if (!copy.Copy(path, interrupt, tagged, copying, error)) return false;
     importPath = copy.Path();

@@ -19,7 +19,15 @@ struct ImportSettings {
   bool force = false;         // import even without the SDR20 tag
   bool showProgress = false;  // draw a progress bar on stderr
   bool printWarnings = true;  // warnings also on stderr
+  // Non-empty: the file to open in place of `path`, which still names it
+  // (a copy of input that can be read only once, made by the caller).
+  std::string openPath;
 };
+
+// Whether the first `line` of a file carries the SDR20 tag (or --force
+// takes it anyway); false with the reason in `why`.
+bool FirstLineTagged(Plugin::IFileImportPlugin& plugin, const ImportSettings& settings, const std::string& line,
+                     std::string& why);
 
 // Imports the file at `path` (UTF-8; "-" is standard input), sending its
 // records to `receiver`. Returns false, with the reason in `error`, when

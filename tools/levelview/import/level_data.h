@@ -132,6 +132,8 @@ struct PointRecord {
   // The point's height from the levelling reduction (heights_stage.h),
   // metres; none where it cannot be reduced or no stage reduced the run.
   std::optional<double> height;
+  // Its adjusted height when the network is adjusted (--adjust), metres.
+  std::optional<double> adjustedHeight;
 
   // A sight carries sight values, a block number or a kind; a run's starting
   // point carries none of them.

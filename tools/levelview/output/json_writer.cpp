@@ -250,6 +250,10 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   PutNumberText(at, point.valueB, TextOf(point.valueB, point.valueBText, scratch_));
   at.Literal(",\"height\":");
   PutMetres(at, point.height);
+  if (adjusted_) {
+    at.Literal(",\"adjusted_height\":");
+    PutMetres(at, point.adjustedHeight);
+  }
   at.Literal(",\"label\":");
   if (point.IsSight()) {
     PutRecordText(at, point.label);

@@ -22,6 +22,9 @@ class JsonLinesWriter final : public RecordReceiver {
  public:
   explicit JsonLinesWriter(OutputBuffer& out) : out_(out) {}
 
+  // Point and sight objects get "adjusted_height" (the network adjustment).
+  void ShowAdjustedHeights() { adjusted_ = true; }
+
   void FileBegins(const FileHeading& file) override;
   void RunBegins(const RunHeading& run) override;
   void PointCommitted(const PointRecord& point) override;
@@ -35,6 +38,7 @@ class JsonLinesWriter final : public RecordReceiver {
   void Begin(std::string_view type);
   void AppendLevelling(const ReducedRun& run);
   OutputBuffer& out_;
+  bool adjusted_ = false;
   std::string fileField_;  // ,"file":"..." of the current file
   ValueText scratch_;      // the text of a value whose record came without one
   KeptIntegerText runText_;
