@@ -41,7 +41,8 @@ x86_runs=""
 for arch in "${archs[@]}"; do
   [ "$arch" = x86 ] || continue
   if how="$(scripts/enable-32bit.sh)"; then
-    x86_runs=1
+    x86_runs=native
+    [[ "$how" == *emulated* ]] && x86_runs=emulated
     echo "x86: $how"
   else
     skip "x86 under Wine (the Microsoft-ABI host and the MinGW-built suites): ${how#32-bit programs: }"
@@ -84,12 +85,51 @@ for arch in "${archs[@]}"; do
     timeout 300 "$wine64" "$dir/msvc_host.exe" || status=1
     echo "== x64: MinGW-built suites"
     ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 || status=1
-  elif [ -n "$x86_runs" ]; then
+  elif [ "$x86_runs" = native ]; then
     echo "== x86: test host built with Microsoft's C++ ABI"
     timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
     # Each MinGW-built suite runs once as a whole (tests/CMakeLists.txt).
     echo "== x86: MinGW-built suites and checks of the DLL's file"
     ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 1800 || status=1
+  elif [ "$x86_runs" = emulated ]; then
+    echo "== x86: test host built with Microsoft's C++ ABI"
+    timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
+    echo "== x86: checks of the DLL's file"
+    ctest --test-dir "$dir" --output-on-failure -R '^(X86Table|VersionResource)\.' || status=1
+    # qemu 7.2 runs Wine's 32-bit loader well enough for the Microsoft-ABI
+    # host, but Wine itself crashes under it in long runs and in threads
+    # ("wine client error", "qemu: uncaught target signal"). So each test
+    # suite of a MinGW-built program runs as a program of its own. A failed
+    # test fails the run; a crash with no failed test is tried again, and a
+    # suite that crashed three times is named on the last lines as not run.
+    for program in unit_tests host_tests thread_tests; do
+      suites="$(cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_list_tests 2>/dev/null |
+        tr -d '\r' | grep -E '^[A-Za-z0-9_]+\.$' | tr -d '.' || true)"
+      [ -n "$suites" ] || suites="(all)"
+      for suite in $suites; do
+        filter="$suite.*"
+        [ "$suite" = "(all)" ] && filter="*"
+        verdict=crashed
+        for try in 1 2 3; do
+          log="$dir/$program.$suite.emulated.log"
+          if (cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_brief=1 --gtest_filter="$filter") \
+            >"$log" 2>&1; then
+            verdict=passed
+          elif grep -q '^\[  FAILED  \]' "$log"; then
+            verdict=failed
+          fi
+          [ "$verdict" = crashed ] || break
+        done
+        echo "x86 $program $suite, emulated: $verdict$([ "$try" = 1 ] || echo " (try $try)")"
+        case "$verdict" in
+          failed)
+            cat "$log"
+            status=1
+            ;;
+          crashed) skip "x86 $program $suite: Wine crashed under qemu's emulation three times without a failed test; it runs where the kernel runs 32-bit programs" ;;
+        esac
+      done
+    done
   else
     echo "== x86: checks of the DLL's file, which run no 32-bit program"
     ctest --test-dir "$dir" --output-on-failure -R '^(X86Table|VersionResource)\.' || status=1
