@@ -98,7 +98,7 @@ dpkg-deb -x "$dbgsym_deb" "$work/dbgsym"
 for binary in usr/bin/levelview "usr/lib/$multiarch/tolvaren/tolvaren.so"; do
   ! readelf -S "$installed/$binary" | grep -q '\.debug_info' || fail "/$binary is not stripped"
   id="$(readelf -n "$installed/$binary" | sed -n 's/^ *Build ID: //p')"
-  readelf -S "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" | grep -q '\.debug_info' ||
+  readelf -S "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" 2>/dev/null | grep -q '\.debug_info' ||
     fail "tolvaren-dbgsym lacks the symbols of /$binary"
 done
 
@@ -227,14 +227,20 @@ for arch in "${architectures[@]}"; do
 done
 
 # The sample host, built from the zip with MinGW for both architectures as
-# its CMakeLists.txt says; under Wine it must print survey.log.
+# its CMakeLists.txt says; under Wine it must print survey.log. Starting
+# Wine and running the 32-bit host (under qemu where the kernel runs no
+# 32-bit programs) takes minutes here: TOLVAREN_PACKAGE_WINE=0 skips it.
+run_wine="${TOLVAREN_PACKAGE_WINE:-1}"
 wine_dir=/usr/lib/wine  # Debian's wine64 and wine32 packages keep their loaders here
 declare -A loader=([x64]="$(command -v wine64 || echo "$wine_dir/wine64")" [x86]="$wine_dir/wine")
 wineserver="$(command -v wineserver || echo "$wine_dir/wineserver")"
 WINEPREFIX="$work/wine"
 export WINEPREFIX WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-timeout 300 "${loader[x64]}" wineboot --init >/dev/null 2>&1 || fail "Wine does not start"
+if [ "$run_wine" = 1 ]; then
+  trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+  "$wineserver" -p
+  timeout 900 "${loader[x64]}" wineboot --init >/dev/null 2>&1 || fail "Wine does not start"
+fi
 for arch in "${architectures[@]}"; do
   host="$work/sample-$arch"
   cmake -S "$unpacked/sample-host" -B "$host" -DCMAKE_BUILD_TYPE=Release \
@@ -242,13 +248,14 @@ for arch in "${architectures[@]}"; do
     -DTolvaren_DIR="$unpacked/cmake" >/dev/null || fail "the sample host does not configure ($arch)"
   cmake --build "$host" >/dev/null || fail "the sample host does not build cleanly ($arch)"
   [ -f "$host/tolvaren.dll" ] || fail "the sample host's build did not copy $arch/tolvaren.dll beside it"
+  [ "$run_wine" = 1 ] || continue
   [ "$arch" = x64 ] || scripts/enable-32bit.sh >/dev/null || fail "32-bit programs do not run here"
-  timeout 300 "${loader[$arch]}" "$host/sample_host.exe" "$unpacked/sample-host/survey.sdr" 2>/dev/null |
+  timeout 600 "${loader[$arch]}" "$host/sample_host.exe" "$unpacked/sample-host/survey.sdr" 2>/dev/null |
     tr -d '\r' > "$work/sample-$arch.log" || fail "the sample host failed under Wine ($arch)"
   cmp -s "$work/sample-$arch.log" "$unpacked/sample-host/survey.log" ||
     fail "the sample host's call log differs from survey.log ($arch): $(diff "$work/sample-$arch.log" "$unpacked/sample-host/survey.log" | head -5)"
 done
 echo "Windows zip: $(du -k "$zip" | cut -f1) KiB, symbols $(du -k "$dist/$zip_name-symbols.zip" | cut -f1) KiB;" \
   "DLLs stripped, stamped with the commit's time; header checks passed;" \
-  "the sample host built for ${architectures[*]} prints survey.log under Wine"
+  "the sample host built for ${architectures[*]}$([ "$run_wine" = 1 ] && echo ", printing survey.log under Wine")"
 echo "packages built and checked in $((SECONDS - start)) s"
