@@ -82,8 +82,8 @@ expect_files "$dev_deb" \
 for package in "$deb" "$dev_deb" "$dbgsym_deb"; do
   [ "$(dpkg-deb -f "$package" Version)" = "$version" ] || fail "$(basename "$package"): Version is not $version"
 done
-dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "$(basename "$deb"): no libc6 in Depends"
-dpkg-deb -f "$dev_deb" Depends | grep -qx "tolvaren (= $version)" || fail "tolvaren-dev does not depend on tolvaren $version"
+dpkg-deb -f "$deb" Depends | grep libc6 >/dev/null || fail "$(basename "$deb"): no libc6 in Depends"
+dpkg-deb -f "$dev_deb" Depends | grep -x "tolvaren (= $version)" >/dev/null || fail "tolvaren-dev does not depend on tolvaren $version"
 
 # Debian's checker: no error and no warning (informational tags pass).
 lintian --fail-on error,warning "$deb" "$dev_deb" "$dbgsym_deb" 2>/dev/null > "$work/lintian" ||
@@ -96,17 +96,17 @@ for package in "$deb" "$dev_deb"; do dpkg-deb -x "$package" "$installed"; done
 # Stripped, with their symbols in the debug package by build ID.
 dpkg-deb -x "$dbgsym_deb" "$work/dbgsym"
 for binary in usr/bin/levelview "usr/lib/$multiarch/tolvaren/tolvaren.so"; do
-  ! readelf -S "$installed/$binary" | grep -q '\.debug_info' || fail "/$binary is not stripped"
+  ! readelf -S "$installed/$binary" | grep '\.debug_info' >/dev/null || fail "/$binary is not stripped"
   id="$(readelf -n "$installed/$binary" | sed -n 's/^ *Build ID: //p')"
-  readelf -S "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" 2>/dev/null | grep -q '\.debug_info' ||
+  readelf -S "$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" 2>/dev/null | grep '\.debug_info' >/dev/null ||
     fail "tolvaren-dbgsym lacks the symbols of /$binary"
 done
 
 # levelview from the packages finds the packaged plug-in by itself and
 # shows each example as the golden files do.
 levelview="$installed/usr/bin/levelview"
-"$levelview" --version | grep -q "^levelview $version," || fail "levelview --version does not say $version"
-"$levelview" --version | grep -qF "library: $installed/usr/bin/../lib/$multiarch/tolvaren/tolvaren.so" ||
+"$levelview" --version | grep "^levelview $version," >/dev/null || fail "levelview --version does not say $version"
+"$levelview" --version | grep -F "library: $installed/usr/bin/../lib/$multiarch/tolvaren/tolvaren.so" >/dev/null ||
   fail "the packaged levelview does not load the packaged plug-in"
 for example in examples/*.sdr; do
   name="$(basename "$example" .sdr)"
@@ -191,8 +191,8 @@ for arch in "${architectures[@]}"; do
   dll="$unpacked/$arch/tolvaren.dll"
   python3 scripts/check_version_resource.py "$dll" "$version" "$arch" >/dev/null ||
     fail "$arch/tolvaren.dll: the version resource is wrong"
-  "${triple[$arch]}-objdump" -t "$dll" | grep -q 'no symbols' || fail "$arch/tolvaren.dll is not stripped"
-  "${triple[$arch]}-objdump" -h "$dll" | grep -q '\.gnu_debuglink' || fail "$arch/tolvaren.dll names no symbol file"
+  "${triple[$arch]}-objdump" -t "$dll" | grep 'no symbols' >/dev/null || fail "$arch/tolvaren.dll is not stripped"
+  "${triple[$arch]}-objdump" -h "$dll" | grep '\.gnu_debuglink' >/dev/null || fail "$arch/tolvaren.dll names no symbol file"
   stamp="$("${triple[$arch]}-objdump" -p "$dll" | sed -n 's/^Time\/Date stamp[ \t]*//p' | head -n 1)"
   [ "$((16#$stamp))" = "$SOURCE_DATE_EPOCH" ] || fail "$arch/tolvaren.dll is stamped $((16#$stamp)), not the commit's time"
   # Only the system's DLLs that the notes name.
