@@ -146,6 +146,8 @@ for arch in "${architectures[@]}"; do
   # these; the linker stamps the DLL with SOURCE_DATE_EPOCH.
   CXXFLAGS="$prefix_maps" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
     -DCMAKE_TOOLCHAIN_FILE="${toolchain[$arch]}" -DTOLVAREN_BUILD_TESTS=OFF -DTOLVAREN_BUILD_BENCHMARKS=OFF >/dev/null
+  # Linked afresh each time: the stamp of an earlier commit's link would stay.
+  rm -f "$build/tolvaren.dll"
   cmake --build "$build" -j 2 --target tolvaren >/dev/null || fail "the $arch build failed"
   mkdir -p "$stage/$arch" "$symbols/$arch"
   # Symbols apart; the DLL keeps their file's name and checksum.
