@@ -240,7 +240,8 @@ WINEPREFIX="$work/wine"
 export WINEPREFIX WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 if [ "$run_wine" = 1 ]; then
   trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
-  "$wineserver" -p
+  mkdir -p "$WINEPREFIX"
+  "$wineserver" -p  # one server for both hosts
   timeout 900 "${loader[x64]}" wineboot --init >/dev/null 2>&1 || fail "Wine does not start"
 fi
 for arch in "${architectures[@]}"; do
