@@ -21,15 +21,40 @@
 #ifndef TOLVAREN_PLUGIN_H
 #define TOLVAREN_PLUGIN_H
 
+#if defined(_WIN32)
+// Only a header that every compiler brings itself, clang's Microsoft mode
+// included: no C++ library and no Windows SDK needed.
+#include <stdint.h>
+
+// What the header needs of Windows, declared exactly as the SDK's wtypes.h,
+// guiddef.h and oleauto.h declare it (a typedef may be repeated; GUID has
+// the SDK's guard), so the header needs no SDK and may come before or after
+// <windows.h>, <winsock2.h> or <oleauto.h>. The functions are OleAut32's:
+// link oleaut32.
+typedef wchar_t OLECHAR;
+typedef OLECHAR* BSTR;
+#ifndef GUID_DEFINED
+#define GUID_DEFINED
+typedef struct _GUID {
+  unsigned long Data1;
+  unsigned short Data2;
+  unsigned short Data3;
+  unsigned char Data4[8];
+} GUID;
+#endif
+extern "C" {
+/// Allocates a copy of the NUL-terminated text; null for a null text.
+__declspec(dllimport) BSTR __stdcall SysAllocString(const OLECHAR* text);
+/// Frees an automation string; null is a no-op.
+__declspec(dllimport) void __stdcall SysFreeString(BSTR text);
+/// Number of code units in the string, not counting the NUL; 0 for null.
+__declspec(dllimport) unsigned int __stdcall SysStringLen(BSTR text);
+}
+#define TOLVAREN_EXPORT extern "C" __declspec(dllexport)
+#else
 #include <cstdint>
 #include <type_traits>
 
-#if defined(_WIN32)
-#include <windows.h>
-// After windows.h, whose types it needs:
-#include <oleauto.h>  // BSTR, OLECHAR, GUID, SysAllocString and SysFreeString
-#define TOLVAREN_EXPORT extern "C" __declspec(dllexport)
-#else
 // Automation strings: a 32-bit byte count, then UTF-16 code units, then a
 // 16-bit NUL. A BSTR points at the first code unit.
 typedef char16_t OLECHAR;
@@ -37,11 +62,12 @@ typedef OLECHAR* BSTR;
 
 // A 128-bit identifier in its usual binary layout.
 struct GUID {
-  std::uint32_t Data1;
-  std::uint16_t Data2;
-  std::uint16_t Data3;
-  std::uint8_t Data4[8];
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
 };
+static_assert(std::is_trivially_copyable<GUID>::value, "GUID is plain data");
 
 #define TOLVAREN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -53,17 +79,16 @@ TOLVAREN_EXPORT BSTR SysAllocString(const OLECHAR* text);
 TOLVAREN_EXPORT void SysFreeString(BSTR text);
 /// Number of code units in the string, not counting the NUL; 0 for null.
 /// [any thread]
-TOLVAREN_EXPORT std::uint32_t SysStringLen(BSTR text);
+TOLVAREN_EXPORT uint32_t SysStringLen(BSTR text);
 #endif
 
 static_assert(sizeof(GUID) == 16, "GUID crosses the boundary as 16 bytes");
-static_assert(std::is_trivially_copyable<GUID>::value, "GUID is plain data");
 
 /// Path of a file to import: a NUL-terminated UTF-16 string.
 typedef const OLECHAR* LevelFilePath;
 
 /// Kind of a sight, as passed to ILevelDataSink::SetSightKind.
-enum SightKind : std::int32_t {
+enum SightKind : int32_t {
   SightKindBack = 1,
   SightKindFore = 2,
   SightKindIntermediate = 3,
@@ -79,12 +104,12 @@ class ILevelDataSink {
  public:
   virtual void Reserved0() = 0;
   /// Once per import, first: the number of characters in the file's text.
-  virtual void BeginImport(std::int32_t totalLength) = 0;
+  virtual void BeginImport(int32_t totalLength) = 0;
   /// Once per line, before the line is handled: the characters of the lines
   /// taken so far, this one included, line feeds not counted. So it stays
   /// below BeginImport's length whenever the text has a line feed; a host
   /// shows its 100 % at EndImport.
-  virtual void SetProgress(std::int32_t position) = 0;
+  virtual void SetProgress(int32_t position) = 0;
   /// Once per import, last: the import is complete (100 %).
   virtual void EndImport() = 0;
   /// Before every line; false stops the import (EndImport still follows).
@@ -114,23 +139,23 @@ class ILevelDataSink {
   /// Second value of a sight.
   virtual void SetSightValueB(double value) = 0;
   /// Block number of a sight.
-  virtual void SetBlockNumber(std::int32_t block) = 0;
+  virtual void SetBlockNumber(int32_t block) = 0;
   /// First value of a sight.
   virtual void SetSightValueA(double value) = 0;
   virtual void Reserved23() = 0;
   /// Kind of the current sight (a SightKind value).
-  virtual void SetSightKind(std::int32_t kind) = 0;
+  virtual void SetSightKind(int32_t kind) = 0;
   /// Asked with -1 after a back or fore sight; the plug-in compares the
   /// answer with the kind it has just set.
-  virtual std::int32_t QuerySightKind(std::int32_t which) = 0;
+  virtual int32_t QuerySightKind(int32_t which) = 0;
   virtual void Reserved26() = 0;
   virtual void Reserved27() = 0;
   virtual void Reserved28() = 0;
   virtual void Reserved29() = 0;
   /// 1-based number of the file line that holds the current back sight.
-  virtual void MarkBackSightLine(std::int32_t lineNumber) = 0;
+  virtual void MarkBackSightLine(int32_t lineNumber) = 0;
   /// 1-based number of the file line that holds the current fore sight.
-  virtual void MarkForeSightLine(std::int32_t lineNumber) = 0;
+  virtual void MarkForeSightLine(int32_t lineNumber) = 0;
 
  protected:
   ~ILevelDataSink() = default;
@@ -156,7 +181,7 @@ class IPlugin : public IRefCounted {
   /// The object itself for identifiers 0, 1 and 2, with one reference added
   /// that the caller releases; null, with no reference added, for any other.
   /// [any thread]
-  virtual void* GetInterface(std::int32_t interfaceId) = 0;
+  virtual void* GetInterface(int32_t interfaceId) = 0;
   /// "Tolvaren"; a new string the caller frees with SysFreeString.
   /// [any thread]
   virtual BSTR GetName() = 0;
@@ -176,13 +201,13 @@ class IPlugin : public IRefCounted {
   virtual GUID GetId() = 0;
 #endif
   /// Always 1. [any thread]
-  virtual std::int32_t QueryValueA() = 0;
+  virtual int32_t QueryValueA() = 0;
   /// Ignores its argument and keeps no pointer to it. [any thread]
   virtual void AcceptA(void* ignored) = 0;
   /// Ignores its argument and keeps no pointer to it. [any thread]
   virtual void AcceptB(void* ignored) = 0;
   /// Always 0. [any thread]
-  virtual std::int32_t QueryValueB() = 0;
+  virtual int32_t QueryValueB() = 0;
 
  protected:
   ~IPlugin() = default;
@@ -237,11 +262,11 @@ class IFileImportPlugin : public IPlugin {
 class IVelkBasedMIP : public IFileImportPlugin {
  public:
   /// Always 0. [any thread]
-  virtual std::int32_t QueryValueC() = 0;
+  virtual int32_t QueryValueC() = 0;
   /// An empty string the caller frees with SysFreeString. [any thread]
   virtual BSTR GetTextA(void* ignored) = 0;
   /// Always -1. [any thread]
-  virtual std::int32_t QueryValueD(void* ignored) = 0;
+  virtual int32_t QueryValueD(void* ignored) = 0;
   /// Always false. [any thread]
   virtual bool QueryFlagA(void* ignored) = 0;
   /// An empty string the caller frees with SysFreeString. [any thread]
@@ -257,7 +282,7 @@ class IVelkBasedMIP : public IFileImportPlugin {
   /// object (flag 1) neither crashes nor leaks. Hosts should drop their
   /// references with Release instead; after this call no operation may be
   /// called, Release included. [any thread, while no other call runs]
-  virtual void* DeleteThis(std::uint32_t flags) = 0;
+  virtual void* DeleteThis(uint32_t flags) = 0;
 
  protected:
   ~IVelkBasedMIP() = default;

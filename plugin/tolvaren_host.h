@@ -33,7 +33,9 @@
 
 #include "tolvaren.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>  // LoadLibraryW, GetProcAddress, FormatMessageW
+#else
 #include <dlfcn.h>
 #endif
 

@@ -37,6 +37,7 @@ if [ -n "$tests" ]; then
   command -v python3 >/dev/null || need+=(python3)  # levelview tests
   command -v pkg-config >/dev/null || need+=(pkgconf)  # the installed-prefix test
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the Debian package's dependencies
+  command -v lintian >/dev/null || need+=(lintian)  # Debian's checker of the packages
   command -v chromium >/dev/null || need+=(chromium)  # renders levelview's HTML report in its test
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   # clang with its sanitizer and libFuzzer runtimes, for the reliability builds.
