@@ -16,7 +16,7 @@ cmake --build build-fuzz -j "$(nproc)"
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for target in import can_import levelview; do
+for target in import can_import levelview network_builder; do
   work=build-fuzz/runs/$target
   rm -rf "$work"
   mkdir -p "$work/corpus" "$work/findings"
