@@ -76,6 +76,24 @@ if [[ " ${archs[*]} " == *" x64 "* ]] || [ -n "$x86_runs" ]; then
   echo "Wine prefix ready in $((SECONDS - start)) s"
 fi
 
+# Runs the tests of a MinGW-built x86 program that match a filter under
+# emulated Wine, up to `tries` times while Wine crashes without a failed
+# test; prints passed, failed (with the program's output) or crashed.
+run_emulated() {
+  local dir=$1 program=$2 filter=$3 tries=$4 try log verdict=crashed
+  log="$dir/$program.emulated.log"
+  for ((try = 1; try <= tries; try++)); do
+    if (cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_brief=1 --gtest_filter="$filter") >"$log" 2>&1; then
+      verdict=passed
+    elif grep -q '^\[  FAILED  \]' "$log"; then
+      verdict=failed
+      cat "$log" >&2
+    fi
+    [ "$verdict" = crashed ] || break
+  done
+  echo "$verdict"
+}
+
 status=0
 for arch in "${archs[@]}"; do
   dir="$(build_dir "$arch")"
@@ -98,34 +116,23 @@ for arch in "${archs[@]}"; do
     ctest --test-dir "$dir" --output-on-failure -R '^(X86Table|VersionResource)\.' || status=1
     # qemu 7.2 runs Wine's 32-bit loader well enough for the Microsoft-ABI
     # host, but Wine itself crashes under it in long runs and in threads
-    # ("wine client error", "qemu: uncaught target signal"). So each test
-    # suite of a MinGW-built program runs as a program of its own. A failed
-    # test fails the run; a crash with no failed test is tried again, and a
-    # suite that crashed three times is named on the last lines as not run.
+    # ("wine client error", "qemu: uncaught target signal"). So a MinGW-built
+    # program that crashes without a failed test runs again suite by suite,
+    # each as a program of its own. A failed test fails the run; a suite that
+    # crashed three times is named on the last lines as not run.
     for program in unit_tests host_tests thread_tests; do
+      verdict="$(run_emulated "$dir" "$program" '*' 1)"
+      echo "x86 $program, emulated, all suites at once: $verdict"
+      [ "$verdict" = failed ] && status=1
+      [ "$verdict" = crashed ] || continue
       suites="$(cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_list_tests 2>/dev/null |
         tr -d '\r' | grep -E '^[A-Za-z0-9_]+\.$' | tr -d '.' || true)"
-      [ -n "$suites" ] || suites="(all)"
+      [ -n "$suites" ] || skip "x86 $program: Wine crashed under qemu's emulation while listing its tests"
       for suite in $suites; do
-        filter="$suite.*"
-        [ "$suite" = "(all)" ] && filter="*"
-        verdict=crashed
-        for try in 1 2 3; do
-          log="$dir/$program.$suite.emulated.log"
-          if (cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_brief=1 --gtest_filter="$filter") \
-            >"$log" 2>&1; then
-            verdict=passed
-          elif grep -q '^\[  FAILED  \]' "$log"; then
-            verdict=failed
-          fi
-          [ "$verdict" = crashed ] || break
-        done
-        echo "x86 $program $suite, emulated: $verdict$([ "$try" = 1 ] || echo " (try $try)")"
+        verdict="$(run_emulated "$dir" "$program" "$suite.*" 3)"
+        echo "x86 $program $suite, emulated: $verdict"
         case "$verdict" in
-          failed)
-            cat "$log"
-            status=1
-            ;;
+          failed) status=1 ;;
           crashed) skip "x86 $program $suite: Wine crashed under qemu's emulation three times without a failed test; it runs where the kernel runs 32-bit programs" ;;
         esac
       done
