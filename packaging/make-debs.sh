@@ -66,6 +66,9 @@ rm "$runtime/usr/share/doc/tolvaren/LICENSE"
 find "$runtime/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
 gzip -9n "$runtime/usr/share/doc/tolvaren/CHANGELOG.md"
 
+# A text as the replacement of sed's s|...|...| command: dependencies hold
+# alternatives ("libblas3 | libblas.so.3"), which would end it early.
+sed_text() { printf '%s' "$1" | sed -e 's/[|&\\]/\\&/g'; }
 fill() {  # the placeholders of packaging/debian's templates
   sed -e "s|@VERSION@|$version|g" -e "s|@MAINTAINER@|$maintainer|g" \
     -e "s|@DATE@|$changelog_date|g" -e "s|@ARCHITECTURE@|$architecture|g" "$@"
@@ -120,7 +123,7 @@ for package in tolvaren tolvaren-dev tolvaren-dbgsym; do
   size="$(find "$root" ! -path "$root/DEBIAN*" ! -path "$root" -printf '%y %s\n' |
     awk '$1 == "f" {s += int(($2 + 1023) / 1024); next} {s += 1} END {print s}')"
   awk -v RS= -v package="$package" '$2 == package {print; exit}' packaging/debian/control.in | fill |
-    sed -e "s|@INSTALLED_SIZE@|$size|" -e "s|@SHLIBS_DEPENDS@|$depends|" \
+    sed -e "s|@INSTALLED_SIZE@|$size|" -e "s|@SHLIBS_DEPENDS@|$(sed_text "$depends")|" \
       -e "s|@BUILD_IDS@|${build_ids[*]}|" > "$root/DEBIAN/control"
   chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
   find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
