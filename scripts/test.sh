@@ -31,5 +31,7 @@ scripts/fuzz.sh 60
 bash scripts/test-windows.sh
 
 # The packages in dist/ and their checks (scripts/package.sh), from the
-# builds above.
+# builds above; then packaged twice more from fresh folders, which must give
+# the same bytes.
 bash scripts/package.sh
+bash scripts/check-reproducible.sh
