@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 megabytes="${1:-100}"
 repeats="${2:-7}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVAREN_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build -j 2 --target levelview generate_level_file import_once >/dev/null
 
 file="bench/data/level-${megabytes}MB.sdr"

@@ -23,7 +23,7 @@ cd "$(dirname "$0")/.."
 
 pairs="${1:-9}"
 scripts/install-deps.sh --tests valgrind
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTOLVAREN_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build build -j 2 --target tolvaren generate_level_file import_benchmark import_once >/dev/null
 
 data=bench/data
