@@ -104,20 +104,20 @@ TEST(LandXmlCollector, KeepsEachReducedRunAndPassesEverythingOn) {
   EXPECT_EQ(run.setups[1].meanBack, 1.4);
 
   const struct {
-    std::int32_t line;
-    const char* name;
-    const char* label;
-    SightRole role;
+    const char* name = nullptr;
+    const char* label = nullptr;
     std::optional<std::size_t> setup;
-    double reading;
+    double reading = 0;
     std::optional<double> height;
+    std::int32_t line = 0;
+    SightRole role = SightRole::kOther;
   } want[] = {
-      {5, "A", "BS", SightRole::kBack, 0, 1.2, 10.0},
-      {6, "P", "IS", SightRole::kIntermediate, 0, 0.7, 10.5},
-      {7, "Z", "", SightRole::kOther, std::nullopt, 1.5, std::nullopt},
-      {8, "B", "FS", SightRole::kFore, 0, 2.2, 9.0},
-      {10, "B", "BS", SightRole::kBack, 1, 1.4, 9.0},
-      {11, "C", "FS", SightRole::kFore, 1, 0.4, 10.0},
+      {"A", "BS", 0, 1.2, 10.0, 5, SightRole::kBack},
+      {"P", "IS", 0, 0.7, 10.5, 6, SightRole::kIntermediate},
+      {"Z", "", std::nullopt, 1.5, std::nullopt, 7, SightRole::kOther},
+      {"B", "FS", 0, 2.2, 9.0, 8, SightRole::kFore},
+      {"B", "BS", 1, 1.4, 9.0, 10, SightRole::kBack},
+      {"C", "FS", 1, 0.4, 10.0, 11, SightRole::kFore},
   };
   ASSERT_EQ(run.sights.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
