@@ -58,6 +58,7 @@ struct RunPoints {
   std::string group;  // "F1R2"
   std::string desc;
   std::vector<DocumentPoint> points;
+  std::map<std::string, std::vector<std::size_t>, std::less<>> byName;  // indices into points
 };
 
 // Where each sight's point is, per file, run and sight.
@@ -139,10 +140,9 @@ class PointTable {
       return point.id;
     }
     // A run's own point: the same name with another height is another point.
-    std::size_t sameName = 0;
-    for (DocumentPoint& point : own.points) {
-      if (point.name != name) continue;
-      ++sameName;
+    std::vector<std::size_t>& sameName = own.byName[name];
+    for (const std::size_t index : sameName) {
+      DocumentPoint& point = own.points[index];
       if (!text || !point.height || *point.height == *text) {
         if (!point.height) point.height = text;
         return point.id;
@@ -150,9 +150,10 @@ class PointTable {
     }
     DocumentPoint& point = own.points.emplace_back();
     point.id = own.group + "__" + LandXmlName(name);
-    if (sameName > 0) point.id += "__" + std::to_string(sameName + 1);
+    if (!sameName.empty()) point.id += "__" + std::to_string(sameName.size() + 1);
     point.name = name;
     point.height = text;
+    sameName.push_back(own.points.size() - 1);
     return point.id;
   }
 
@@ -237,20 +238,27 @@ void AppendSurvey(std::string& xml, const PointTable& table, std::size_t f, cons
   xml += "  <Survey" + Attribute("desc", desc) + ">\n";
   xml += "    <SurveyHeader" + Attribute("name", run.name.empty() ? "run " + std::to_string(run.number) : run.name) +
          Attribute("desc", desc) + " type=\"surveyed\"/>\n";
+  // The sights of each set-up, in file order.
+  std::vector<std::vector<std::size_t>> sightsOf(run.setups.size());
+  for (std::size_t i = 0; i < run.sights.size(); ++i) {
+    const std::optional<std::size_t>& setup = run.sights[i].setup;
+    if (setup && *setup < sightsOf.size()) sightsOf[*setup].push_back(i);
+  }
   for (std::size_t s = 0; s < run.setups.size(); ++s) {
     // The set-up stands at its back point.
     std::optional<std::size_t> back;
-    for (std::size_t i = 0; i < run.sights.size() && !back; ++i) {
-      if (run.sights[i].setup == s && run.sights[i].role == SightRole::kBack) back = i;
+    for (const std::size_t i : sightsOf[s]) {
+      if (run.sights[i].role == SightRole::kBack) {
+        back = i;
+        break;
+      }
     }
     const std::optional<std::string> height = Number(run.setups[s].meanBack);
     xml += "    <InstrumentSetup" + Attribute("id", group + "S" + std::to_string(s + 1)) +
            Attribute("stationName", back ? run.sights[*back].name : std::string()) +
            Attribute("instrumentHeight", height ? *height : "0") + ">\n";
     if (back) xml += "      <InstrumentPoint" + Attribute("pntRef", table.SightPoint(f, r, *back)) + "/>\n";
-    for (std::size_t i = 0; i < run.sights.size(); ++i) {
-      if (run.sights[i].setup == s) AppendObservation(xml, run.sights[i], table.SightPoint(f, r, i));
-    }
+    for (const std::size_t i : sightsOf[s]) AppendObservation(xml, run.sights[i], table.SightPoint(f, r, i));
     xml += "    </InstrumentSetup>\n";
   }
   xml += "  </Survey>\n";
