@@ -146,12 +146,13 @@ LandXmlHeading LandXmlHeadingNow() {
   return {TOLVAREN_VERSION, date, time};
 }
 
-// What the LandXML document is made of: the collected runs, the known
+// What the LandXML document is made of: the collected runs (taken from the
+// collector), the known
 // heights and, with an adjustment, the network's adjusted points.
-LandXmlJob LandXmlJobOf(const LandXmlCollector& collected, const KnownHeights& known,
+LandXmlJob LandXmlJobOf(LandXmlCollector& collected, const KnownHeights& known,
                         const std::optional<NetworkAdjustment>& adjusted) {
   LandXmlJob job;
-  job.files = collected.Files();
+  job.files = collected.TakeFiles();
   job.known = known;
   if (adjusted) {
     job.adjusted = true;

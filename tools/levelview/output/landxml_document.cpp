@@ -290,7 +290,14 @@ std::string LandXmlDocument(const LandXmlJob& job, const LandXmlHeading& heading
   table.Build();
   std::string project;
   for (const LandXmlFile& file : job.files) project += (project.empty() ? "" : " ") + file.path;
-  std::string xml =
+  // A sight takes some 200 bytes, its point in the heights fewer.
+  std::size_t sights = 0;
+  for (const LandXmlFile& file : job.files) {
+    for (const LandXmlRun& run : file.runs) sights += run.sights.size();
+  }
+  std::string xml;
+  xml.reserve(4096 + 300 * sights);
+  xml +=
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" version=\"1.2\"" +
       Attribute("date", heading.date) + Attribute("time", heading.time) +

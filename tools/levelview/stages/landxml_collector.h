@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/levelview/import/record_receiver.h"
@@ -24,6 +25,8 @@ class LandXmlCollector final : public RecordReceiver {
 
   // The files in the order they came, a file that failed without runs.
   const std::vector<LandXmlFile>& Files() const { return files_; }
+  // The same, handed over: the collector keeps none.
+  std::vector<LandXmlFile> TakeFiles() { return std::move(files_); }
 
   void FileBegins(const FileHeading& file) override;
   void RunBegins(const RunHeading& run) override;
