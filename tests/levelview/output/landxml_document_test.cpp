@@ -66,6 +66,7 @@ LandXmlJob Job() {
   two.number = 2;
   two.startName = "JP";
   two.startHeight = 101.1003;
+  two.startHeightAssumed = true;  // flagged, for the survey's note
   two.setups = {{std::nullopt}};
   two.sights = {Sight(4, "JP", "BS", kBack, 0, 1.0, 30, 101.1003),
                 Sight(5, "TP1", "IS", SightRole::kIntermediate, 0, std::numeric_limits<double>::quiet_NaN(),
@@ -125,7 +126,12 @@ TEST(LevelviewLandXmlDocument, EachRunASurveyOfItsSetUpsAndSights) {
   EXPECT_EQ(Count(xml, "<Survey "), 2u);
   EXPECT_NE(xml.find("<SurveyHeader name=\"JOB &amp; &quot;&lt;1&gt;&quot;\" desc=\"a.sdr, run 1\""),
             std::string::npos);
-  EXPECT_NE(xml.find("<SurveyHeader name=\"run 2\" desc=\"c&amp;d.sdr, run 2\""), std::string::npos);
+  EXPECT_NE(xml.find("<SurveyHeader name=\"JOB &amp; &quot;&lt;1&gt;&quot;\" desc=\"a.sdr, run 1\" "
+                     "type=\"surveyed\"/>"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<SurveyHeader name=\"run 2\" desc=\"c&amp;d.sdr, run 2\" type=\"surveyed\"><FieldNote>reduced "
+                     "from 0: the run's start has no height</FieldNote></SurveyHeader>"),
+            std::string::npos);
   const struct {
     std::string id;
     std::string want;

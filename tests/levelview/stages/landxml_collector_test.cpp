@@ -170,6 +170,17 @@ TEST(LandXmlCollector, KeepsTheAdjustedHeightsWhenAsked) {
   EXPECT_EQ(kept.startHeight, 10.0);
   ASSERT_EQ(kept.sights.size(), 2u);
   EXPECT_EQ(kept.sights[1].height, 9.0042);
+  EXPECT_FALSE(kept.startHeightAssumed);
+
+  // A run without a start height is reduced from 0.
+  run.number = 2;
+  heights.RunBegins(run);
+  heights.PointCommitted(Sight(8, "A", "BS", 1.0, 20.0));
+  heights.PointCommitted(Sight(9, "B", "FS", 1.5, 20.0));
+  summary.number = 2;
+  heights.RunEnds(summary);
+  ASSERT_EQ(collector.Files()[0].runs.size(), 2u);
+  EXPECT_TRUE(collector.Files()[0].runs[1].startHeightAssumed);
 }
 
 }  // namespace

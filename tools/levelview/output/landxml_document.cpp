@@ -237,7 +237,12 @@ void AppendSurvey(std::string& xml, const PointTable& table, std::size_t f, cons
   const std::string desc = PointTable::RunDescription(file, run);
   xml += "  <Survey" + Attribute("desc", desc) + ">\n";
   xml += "    <SurveyHeader" + Attribute("name", run.name.empty() ? "run " + std::to_string(run.number) : run.name) +
-         Attribute("desc", desc) + " type=\"surveyed\"/>\n";
+         Attribute("desc", desc) + " type=\"surveyed\"";
+  if (run.startHeightAssumed) {
+    xml += "><FieldNote>reduced from 0: the run's start has no height</FieldNote></SurveyHeader>\n";
+  } else {
+    xml += "/>\n";
+  }
   // The sights of each set-up, in file order.
   std::vector<std::vector<std::size_t>> sightsOf(run.setups.size());
   for (std::size_t i = 0; i < run.sights.size(); ++i) {

@@ -23,10 +23,9 @@
 // empty text.
 //
 // Runs. Each run is a Survey whose SurveyHeader names the run, its file and
-// its number. Each set-up is an InstrumentSetup ("F<file>R<run>S<set-up>")
-// standing at its back point (InstrumentPoint), its instrument height the
-// mean back reading (the height of collimation above that point); each
-// sight a RawObservation: purpose backsight, foresight or, for
+// its number (with a FieldNote when the run was reduced from 0). Each set-up is an InstrumentSetup
+// ("F<file>R<run>S<set-up>") standing at its back point (InstrumentPoint), its instrument height the mean back reading
+// (the height of collimation above that point); each sight a RawObservation: purpose backsight, foresight or, for
 // intermediate and fixed-point sights, sideshot; the staff reading in
 // `rod`, the sight distance in `horizDistance`, the target point in
 // TargetPoint, the file line and label in a FieldNote. Sights the
@@ -69,6 +68,7 @@ struct LandXmlRun {
   std::string name;
   std::string startName;  // the run start's point; empty: none
   std::optional<double> startHeight;
+  bool startHeightAssumed = false;  // no start height given: reduced from 0
   std::vector<LandXmlSetup> setups;
   std::vector<LandXmlSight> sights;  // in file order
 };
