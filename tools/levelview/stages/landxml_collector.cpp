@@ -26,6 +26,7 @@ void LandXmlCollector::RunEnds(const RunSummary& run) {
     kept.number = run.number;
     kept.name = reduced.name;
     kept.startName = std::string(reduced.input.startName);
+    kept.startHeightAssumed = reduced.reduction.startHeightAssumed;
     for (const SetupResult& setup : reduced.reduction.setups) kept.setups.push_back({setup.meanBack});
     // The sights are the points that carry sight values, in order (as the
     // heights stage gave them to the reduction); the first other point is
