@@ -132,13 +132,16 @@ NetworkAdjustment AdjustFiles(Plugin::IFileImportPlugin& plugin, const Options& 
 // place of the clock, for output that builds the same twice.
 LandXmlHeading LandXmlHeadingNow() {
   std::time_t now = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {  // NOLINT(concurrency-mt-unsafe): before any thread
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {  // NOLINT(concurrency-mt-unsafe): nothing sets it
     char* end = nullptr;
     const long long seconds = std::strtoll(epoch, &end, 10);
     if (end != epoch && *end == '\0' && seconds >= 0) now = static_cast<std::time_t>(seconds);
   }
   std::tm utc{};
-  gmtime_r(&now, &utc);
+  if (gmtime_r(&now, &utc) == nullptr) {
+    now = std::time(nullptr);  // a time too far off for the calendar
+    gmtime_r(&now, &utc);
+  }
   char date[32];
   char time[32];
   std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
@@ -147,8 +150,8 @@ LandXmlHeading LandXmlHeadingNow() {
 }
 
 // What the LandXML document is made of: the collected runs (taken from the
-// collector), the known
-// heights and, with an adjustment, the network's adjusted points.
+// collector), the known heights and, with an adjustment, the network's
+// adjusted points.
 LandXmlJob LandXmlJobOf(LandXmlCollector& collected, const KnownHeights& known,
                         const std::optional<NetworkAdjustment>& adjusted) {
   LandXmlJob job;
