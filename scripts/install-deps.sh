@@ -39,6 +39,7 @@ if [ -n "$tests" ]; then
   command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)  # the Debian package's dependencies
   command -v lintian >/dev/null || need+=(lintian)  # Debian's checker of the packages
   command -v chromium >/dev/null || need+=(chromium)  # renders levelview's HTML report in its test
+  command -v xmllint >/dev/null || need+=(libxml2-utils)  # validates levelview's LandXML against the schema
   [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
   # clang with its sanitizer and libFuzzer runtimes, for the reliability builds.
   command -v clang++ >/dev/null || need+=(clang)

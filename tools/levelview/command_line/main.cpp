@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <memory>
@@ -29,9 +31,11 @@
 #include "tools/levelview/output/csv_writer.h"
 #include "tools/levelview/output/html_writer.h"
 #include "tools/levelview/output/json_writer.h"
+#include "tools/levelview/output/landxml_document.h"
 #include "tools/levelview/output/output_buffer.h"
 #include "tools/levelview/output/table_writer.h"
 #include "tools/levelview/stages/heights_stage.h"
+#include "tools/levelview/stages/landxml_collector.h"
 #include "tools/levelview/stages/record_queue.h"
 #include "tools/levelview/terminal/error_stream.h"
 #include "tools/levelview/terminal/interrupt_watch.h"
@@ -121,6 +125,49 @@ NetworkAdjustment AdjustFiles(Plugin::IFileImportPlugin& plugin, const Options& 
     ImportFile(plugin, path, quiet, decoder, heights, interrupt, errors, nullptr, outcome, error);
   }
   return AdjustCollected(collector, options.known, adjustOptions);
+}
+
+// The LandXML document's heading: levelview's version and the time it is
+// written, in UTC; SOURCE_DATE_EPOCH (seconds since 1970), when set, in
+// place of the clock, for output that builds the same twice.
+LandXmlHeading LandXmlHeadingNow() {
+  std::time_t now = std::time(nullptr);
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {  // NOLINT(concurrency-mt-unsafe): nothing sets it
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (end != epoch && *end == '\0' && seconds >= 0) now = static_cast<std::time_t>(seconds);
+  }
+  std::tm utc{};
+  if (gmtime_r(&now, &utc) == nullptr) {
+    now = std::time(nullptr);  // a time too far off for the calendar
+    gmtime_r(&now, &utc);
+  }
+  char date[32];
+  char time[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
+  std::strftime(time, sizeof time, "%H:%M:%SZ", &utc);
+  return {TOLVAREN_VERSION, date, time};
+}
+
+// What the LandXML document is made of: the collected runs (taken from the
+// collector), the known heights and, with an adjustment, the network's
+// adjusted points.
+LandXmlJob LandXmlJobOf(LandXmlCollector& collected, const KnownHeights& known,
+                        const std::optional<NetworkAdjustment>& adjusted) {
+  LandXmlJob job;
+  job.files = collected.TakeFiles();
+  job.known = known;
+  if (adjusted) {
+    job.adjusted = true;
+    const Levelling::Network& network = adjusted->network;
+    for (std::size_t i = 0; i < network.points.size() && i < adjusted->adjustment.points.size(); ++i) {
+      const Levelling::AdjustedPoint& point = adjusted->adjustment.points[i];
+      if (point.status == Levelling::PointStatus::kNotAdjusted) continue;
+      job.adjustedPoints[network.points[i]] = {point.height, point.sdMm,
+                                               point.status == Levelling::PointStatus::kKnown};
+    }
+  }
+  return job;
 }
 
 std::string GuidText(const GUID& id) {
@@ -240,6 +287,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   std::vector<std::unique_ptr<InputCopy>> copies;
   std::vector<std::string> openPaths(options.files.size());
   std::vector<bool> leftOut(options.files.size(), false);
+  // --landxml: the runs are kept for the document, after their adjusted
+  // heights are known.
+  std::optional<LandXmlCollector> landXml;
+  if (!options.landXml.empty()) writer = &landXml.emplace(*writer, options.adjust);
   if (options.adjust) {
     adjusted =
         AdjustFiles(*plugin, options, settings, checkSettings, decoder, interrupt, errors, copies, openPaths, leftOut);
@@ -309,6 +360,14 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
                                                  Levelling::GamaLocalDocument(adjusted->network, adjusted->adjustment));
     for (const std::string& message : {heightsError, gamaError}) {
       if (message.empty()) continue;
+      Complain(message);
+      anyFailed = true;
+    }
+  }
+  if (landXml && !interrupt.Requested()) {
+    const std::string document = LandXmlDocument(LandXmlJobOf(*landXml, options.known, adjusted), LandXmlHeadingNow());
+    const std::string message = WriteWholeFile("--landxml", options.landXml, document);
+    if (!message.empty()) {
       Complain(message);
       anyFailed = true;
     }

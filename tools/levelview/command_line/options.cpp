@@ -41,7 +41,8 @@ enum class Option {
   kConfidence,
   kCritical,
   kHeightsOut,
-  kGamaXml
+  kGamaXml,
+  kLandXml
 };
 
 struct OptionName {
@@ -71,6 +72,7 @@ constexpr OptionName kOptionNames[] = {
     {"critical", Option::kCritical, 0, true},
     {"heights-out", Option::kHeightsOut, 0, true},
     {"gama-xml", Option::kGamaXml, 0, true},
+    {"landxml", Option::kLandXml, 0, true},
 };
 
 // A positive decimal number, for an option of the adjustment.
@@ -205,6 +207,13 @@ bool Apply(const OptionName& entry, const std::string& value, Options& options, 
       }
       (entry.option == Option::kHeightsOut ? options.heightsOut : options.gamaXml) = value;
       break;
+    case Option::kLandXml:
+      if (value.empty()) {
+        error = "--landxml needs a file";
+        return false;
+      }
+      options.landXml = value;
+      break;
   }
   switch (entry.option) {
     case Option::kSigma:
@@ -337,6 +346,9 @@ Options:
                         write the adjusted heights as name,height,sd_mm
                         rows, which --control reads
       --gama-xml FILE   write the network as a GNU Gama gama-local document
+      --landxml FILE    write the job as one LandXML 1.2 document: the runs'
+                        set-ups and sights, the heights of every point (the
+                        adjusted ones with --adjust)
   -e, --encoding NAME   code page of the texts in the files, as iconv names it
                         (default WINDOWS-1252; `iconv --list` shows the names).
                         Output is UTF-8; bytes that do not convert become U+FFFD.

@@ -35,6 +35,7 @@ struct Options {
   std::string heightsOut;          // --heights-out FILE
   std::string gamaXml;             // --gama-xml FILE
   bool adjustOptionGiven = false;  // one of the options above but --adjust
+  std::string landXml;             // --landxml FILE
   std::vector<std::string> files;
 };
 
