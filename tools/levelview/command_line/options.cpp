@@ -34,6 +34,8 @@ enum class Option {
   kControl,
   kTolerance,
   kMaxImbalance,
+  kMaxAccumulatedImbalance,
+  kMaxSpread,
   kAdjust,
   kSigma,
   kWeight,
@@ -63,6 +65,8 @@ constexpr OptionName kOptionNames[] = {
     {"control", Option::kControl, 0, true},
     {"tolerance", Option::kTolerance, 0, true},
     {"max-imbalance", Option::kMaxImbalance, 0, true},
+    {"max-accumulated-imbalance", Option::kMaxAccumulatedImbalance, 0, true},
+    {"max-spread", Option::kMaxSpread, 0, true},
     {"adjust", Option::kAdjust, 0, false},
     {"sigma", Option::kSigma, 0, true},
     {"weight", Option::kWeight, 0, true},
@@ -162,6 +166,14 @@ bool Apply(const OptionName& entry, const std::string& value, Options& options, 
     }
     case Option::kMaxImbalance:
       if (!ParseLength(value, "--max-imbalance", "metres", options.maxImbalance, error)) return false;
+      break;
+    case Option::kMaxAccumulatedImbalance:
+      if (!ParseLength(value, "--max-accumulated-imbalance", "metres", options.maxAccumulatedImbalance, error)) {
+        return false;
+      }
+      break;
+    case Option::kMaxSpread:
+      if (!ParseLength(value, "--max-spread", "millimetres", options.maxSpreadMm, error)) return false;
       break;
     case Option::kAdjust:
       options.adjust = true;
@@ -320,6 +332,11 @@ Options:
                         the run's length in kilometres (default 12)
       --max-imbalance M flag set-ups whose back and fore distances differ by
                         more than M metres
+      --max-accumulated-imbalance M
+                        flag runs whose back - fore distance imbalance,
+                        accumulated over the run, exceeds M metres
+      --max-spread MM   flag paired set-ups whose two pairs' height
+                        differences differ by more than MM millimetres
       --adjust          adjust the network of all runs of all FILES by least
                         squares, the known heights (--known, --control) held
                         fixed; see "The network adjustment" below
@@ -450,7 +467,7 @@ Exit status:
   1    a file could not be read or was refused (the other files are still
        shown), or the output could not be written
   2    mistake on the command line (also a bad --known, --control,
-       --tolerance or --max-imbalance), or an unknown encoding
+       --tolerance or a --max-... limit), or an unknown encoding
   3    the plug-in could not be loaded or created
   4    warnings, with --strict
   130  interrupted by Ctrl-C

@@ -161,6 +161,14 @@ struct WarningRecord {
   std::string message;
 };
 
+// A job record (code 10) or note record (code 13) of the file: what it says
+// about the survey (job name, operator, instrument, procedure, remarks).
+struct FileNote {
+  std::int32_t line = 0;
+  bool job = false;  // a job record, else a note
+  std::string text;  // UTF-8, spaces around it removed
+};
+
 // Sent once when the import has ended.
 struct FileSummary {
   std::int32_t lines = 0;  // lines the plug-in handled
@@ -170,6 +178,10 @@ struct FileSummary {
   std::size_t dropped = 0;
   std::size_t warnings = 0;
   bool cancelled = false;
+  // The file's job and note records read, the first RawLines::kMostNotes,
+  // and how many more there were.
+  std::vector<FileNote> notes = {};
+  std::size_t notesLeftOut = 0;
 };
 
 }  // namespace Levelview
