@@ -79,7 +79,7 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
       if (const std::optional<Nanometres> exactKnown = ToNanometres(knownPoint->second.height)) {
         KnownPointCheck& point = checks.knownPoints.emplace_back();
         point.setup = s;
-        point.line = setup.lastLine;
+        point.line = setup.lastLine;  // until the fore sight's line is found below
         point.point = std::string(setup.foreName);
         point.height = ToMetres(*setup.exactForeHeight);
         point.knownHeight = knownPoint->second.height;
@@ -108,6 +108,18 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
   checks.sumBack = ToMetres(sumBack);
   checks.sumFore = ToMetres(sumFore);
   checks.riseMinusFall = ToMetres(sumBack - sumFore);
+  // A known point's line is that of its set-up's last fore sight.
+  if (!checks.knownPoints.empty()) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < reduction.sights.size() && next < checks.knownPoints.size(); ++i) {
+      const SightResult& sight = reduction.sights[i];
+      while (next < checks.knownPoints.size() && sight.setup && *sight.setup > checks.knownPoints[next].setup) ++next;
+      if (next < checks.knownPoints.size() && sight.role == SightRole::kFore &&
+          sight.setup == checks.knownPoints[next].setup) {
+        checks.knownPoints[next].line = run.sights[i].line;
+      }
+    }
+  }
   if (anyImbalance) {
     checks.accumulatedImbalance = accumulated;
     checks.accumulatedImbalanceExceeded =

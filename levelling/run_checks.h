@@ -47,7 +47,7 @@ struct SetupCheck {
 // run's length up to that point, by the same rules as the closing point's.
 struct KnownPointCheck {
   std::size_t setup = 0;  // the set-up whose fore point it is (index into RunReduction::setups)
-  std::int32_t line = 0;  // that set-up's last line
+  std::int32_t line = 0;  // the line of that set-up's last fore sight
   std::string point;
   double height = 0;  // reduced, metres
   double knownHeight = 0;

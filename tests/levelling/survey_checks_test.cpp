@@ -210,6 +210,17 @@ TEST(SurveyChecks, KnownPointsFollowTheClosingPointsRules) {
   EXPECT_FALSE(checks.knownPoints[0].withinTolerance);
   EXPECT_EQ(checks.knownPointsOutside, 0u);
 
+  // In a paired set-up (BFFB) the point's line is that of its last fore
+  // reading, FS2 on line 5, not the set-up's last line: P at 10.0000 +
+  // 1.1002 - 0.5003 = 10.5999 against 10.6000 is -0.1 mm, allowed 12 x sqrt
+  // 0.040 = 2.4 mm.
+  const RunInput paired = PairedRun();
+  checks = CheckRun(paired, ReduceRun(paired), {{"P", {10.6000, "--known"}}}, {});
+  ASSERT_EQ(checks.knownPoints.size(), 1u);
+  EXPECT_EQ(checks.knownPoints[0].line, 5);
+  EXPECT_EQ(Tenths(checks.knownPoints[0].misclosure), -1);
+  EXPECT_EQ(Tenths(*checks.knownPoints[0].allowed), 24);
+
   // Reduced from an assumed 0 (no start height, none known): K at 1.1000 says
   // nothing of its known height, and is not compared.
   RunInput fromZero = ThroughKnownPoints();
