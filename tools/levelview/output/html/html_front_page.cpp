@@ -80,25 +80,39 @@ void RunTable(HtmlOutput& html, const JobOverview& overview) {
     html << Markup{Flagged(run) ? "<tr class=\"flagged\">" : "<tr>"} << "<td><a href=\"#run-" << (i + 1) << "\">"
          << Escaped{run.file} << " · Run " << run.number << "</a>";
     if (!run.name.empty()) html << "<br><span class=\"note\">" << Escaped{run.name} << "</span>";
-    html << "</td><td>";
-    if (run.ends.heightChange) html << Escaped{run.ends.from} << " → " << Escaped{run.ends.to};
+    html << "</td><td class=\"marks\">";
+    if (run.ends.heightChange) {
+      html << Escaped{run.ends.from} << " → " << Escaped{run.ends.to};
+    } else {
+      html << "–";
+    }
     html << "</td>";
     VerdictCell(html, run.withinTolerance);
     html << "<td class=\"n\">";
     if (run.misclosure) html << SignedMillimetres{*run.misclosure};
     if (run.allowed) html << " / ±" << Millimetres{*run.allowed};
+    if (!run.misclosure) html << "–";
     html << "</td><td class=\"n\">";
+    if (run.knownPoints == 0) html << "–";
     if (run.knownPoints > 0) {
       html << run.knownPoints;
       if (run.knownPointsOutside > 0)
         html << " <span class=\"outside-text\">(" << run.knownPointsOutside << " outside)</span>";
     }
     html << Markup{run.accumulatedImbalanceExceeded ? "</td><td class=\"n flagged\">" : "</td><td class=\"n\">"};
-    if (run.accumulatedImbalance) html << Decimal{*run.accumulatedImbalance, 2};
+    if (run.accumulatedImbalance) {
+      html << Decimal{*run.accumulatedImbalance, 2};
+    } else {
+      html << "–";
+    }
     if (run.imbalancesExceeded > 0)
       html << " <span class=\"outside-text\">(" << run.imbalancesExceeded << " set-ups over)</span>";
     html << Markup{run.spreadsExceeded > 0 ? "</td><td class=\"n flagged\">" : "</td><td class=\"n\">"};
-    if (run.largestSpreadMm) html << Decimal{*run.largestSpreadMm, 1};
+    if (run.largestSpreadMm) {
+      html << Decimal{*run.largestSpreadMm, 1};
+    } else {
+      html << "–";
+    }
     if (run.spreadsExceeded > 0) html << " <span class=\"outside-text\">(" << run.spreadsExceeded << " over)</span>";
     html << "</td><td class=\"n\">" << run.warnings << "</td></tr>";
   }
@@ -117,7 +131,7 @@ void DoubleRunTable(HtmlOutput& html, const JobOverview& overview, const std::ve
   for (const DoubleRun& pair : doubleRuns) {
     const RunOverview& forward = overview.runs[pair.forward];
     const RunOverview& back = overview.runs[pair.back];
-    html << Markup{pair.withinTolerance == false ? "<tr class=\"flagged\">" : "<tr>"} << "<td>"
+    html << Markup{pair.withinTolerance == false ? "<tr class=\"flagged\">" : "<tr>"} << "<td class=\"marks\">"
          << Escaped{forward.ends.from} << " ↔ " << Escaped{forward.ends.to} << "</td><td><a href=\"#run-"
          << (pair.forward + 1) << "\">" << Escaped{forward.file} << " · Run " << forward.number
          << "</a></td><td class=\"n\">" << Metres{*forward.ends.heightChange} << "</td><td><a href=\"#run-"

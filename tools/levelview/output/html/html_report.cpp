@@ -35,6 +35,8 @@ td.flagged, tr.flagged td.flagged { background: #f7c9c4; color: #9b1c12; font-we
 ul.notes { margin: 0; padding-left: 0; list-style: none; }
 ul.notes li { margin: 1px 0; }
 table.overview td, table.double-runs td, table.files td { vertical-align: top; }
+table.overview, table.double-runs { font-size: 13px; }
+td.marks { white-space: nowrap; }
 a { color: #1d4f8f; }
 ul.flags { padding-left: 20px; color: #9b1c12; margin: 0 0 8px; }
 ul.flags li { margin: 2px 0; }
