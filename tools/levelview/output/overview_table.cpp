@@ -69,7 +69,10 @@ void WriteOverviewTable(OutputBuffer& out, const ReportFacts& facts, const JobOv
       }
       std::string imbalance = run.accumulatedImbalance ? DecimalText(*run.accumulatedImbalance, 2) : "-";
       if (run.accumulatedImbalanceExceeded) imbalance += " (OVER)";
-      if (run.imbalancesExceeded > 0) imbalance += " (" + std::to_string(run.imbalancesExceeded) + " set-ups over)";
+      if (run.imbalancesExceeded > 0) {
+        imbalance += " (" + std::to_string(run.imbalancesExceeded) +
+                     (run.imbalancesExceeded == 1 ? " set-up over)" : " set-ups over)");
+      }
       std::string spread = run.largestSpreadMm ? DecimalText(*run.largestSpreadMm, 1) : "-";
       if (run.spreadsExceeded > 0) spread += " (" + std::to_string(run.spreadsExceeded) + " OVER)";
       rows.push_back({run.ends.heightChange ? run.ends.from + " - " + run.ends.to : "-", Verdict(run.withinTolerance),

@@ -105,8 +105,10 @@ void RunTable(HtmlOutput& html, const JobOverview& overview) {
     } else {
       html << "–";
     }
-    if (run.imbalancesExceeded > 0)
-      html << " <span class=\"outside-text\">(" << run.imbalancesExceeded << " set-ups over)</span>";
+    if (run.imbalancesExceeded > 0) {
+      html << " <span class=\"outside-text\">(" << run.imbalancesExceeded
+           << Markup{run.imbalancesExceeded == 1 ? " set-up over)" : " set-ups over)"} << "</span>";
+    }
     html << Markup{run.spreadsExceeded > 0 ? "</td><td class=\"n flagged\">" : "</td><td class=\"n\">"};
     if (run.largestSpreadMm) {
       html << Decimal{*run.largestSpreadMm, 1};
