@@ -35,6 +35,7 @@ std::string Aligned(const std::vector<Column>& columns, const std::vector<std::v
     text += out + "\n";
   };
   std::vector<std::string> headings;
+  headings.reserve(columns.size());
   for (const Column& column : columns) headings.emplace_back(column.heading);
   line(headings);
   for (const auto& row : rows) line(row);
