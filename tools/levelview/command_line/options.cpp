@@ -321,7 +321,8 @@ Options:
                                point, sight, warning and summary, for jq
                         csv    one row per point with a header row (RFC 4180:
                                quoted where needed, CR LF line ends)
-                        html   one self-contained page: per run its summary,
+                        html   one self-contained page: the job and the
+                               overview first, then per run its summary,
                                heights, set-ups, a profile and its warnings
       --known NAME=HEIGHT
                         the known height of point NAME in metres, to check
@@ -404,7 +405,14 @@ The levelling (height of collimation), per run:
   the run's length, the back/fore distance imbalance, and the misclosure at
   the closing point (computed - known) against a known height from --known,
   --control, or the run's own start when it ends where it began (a loop);
-  allowed is tolerance x sqrt(length in km).
+  allowed is tolerance x sqrt(length in km). Every change point with a known
+  height is checked the same way over the length up to it. Two runs between
+  the same marks in opposite directions (forward and return) are compared at
+  the end: the sum of their height differences against tolerance x sqrt(mean
+  length in km). The table ends with an overview of every run's verdicts; the
+  HTML report opens with the job (files, job names, notes), its date
+  (SOURCE_DATE_EPOCH when set), levelview's version, the settings and that
+  overview.
 
 Warnings (stderr as FILE:LINE: warning: ..., and "warning" objects in JSON):
   a value the plug-in read as a number although it is not a plain decimal
@@ -425,13 +433,19 @@ JSON objects (one per line; fields without a value are null):
    "paired_flag","flag_disagrees","start_point","start_height",
    "start_height_assumed","setups","reduced_setups","complete","sum_back",
    "sum_fore","back_minus_fore","height_change","distance",
-   "setup_imbalances","accumulated_imbalance","imbalances_exceeded","closing_point",
+   "setup_imbalances","accumulated_imbalance","imbalances_exceeded",
+   "accumulated_imbalance_exceeded","pair_spreads","spreads_exceeded","closing_point",
    "closing_height","known_height","known_from","misclosure","allowed",
-   "within_tolerance"}                 after each run; metres
+   "within_tolerance","known_points","known_points_outside"}
+                                      after each run; metres
   {"type":"warning","file","line","message"}
   {"type":"file_summary","file","lines","runs","points",
    "points_before_first_run","dropped","warnings","cancelled"}
   {"type":"error","file","message"}   a file that could not be imported
+  {"type":"double_run","from","to","forward_file","forward_run",
+   "forward_height_change","forward_distance","back_file","back_run",
+   "back_height_change","back_distance","discrepancy","allowed",
+   "within_tolerance"}                 per forward and return pair, at the end
 
 Progress and Ctrl-C:
   A progress bar fitted to the terminal's width appears on stderr during a
