@@ -129,6 +129,12 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
 
   const SetupResult& last = reduction.setups.back();
   checks.closingPoint = std::string(last.foreName);
+  for (std::size_t i = reduction.sights.size(); i-- > 0;) {
+    if (reduction.sights[i].role == SightRole::kFore) {
+      checks.closingLine = run.sights[i].line;
+      break;
+    }
+  }
   checks.closingHeight = last.foreHeight;
   checks.heightChange = ToMetres(*last.exactForeHeight - reduction.exactStartHeight);
   if (distancesKnown) checks.distance = ToMetres(distance);

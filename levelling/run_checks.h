@@ -80,8 +80,10 @@ struct RunChecks {
   // largest spread of the run in size (mm; none without a paired set-up).
   std::size_t spreadsExceeded = 0;
   std::optional<double> largestSpreadMm;
-  // The run's last fore point and its reduced height (complete runs only).
+  // The run's last fore point and its reduced height (complete runs only),
+  // and the line of its last fore reading.
   std::string closingPoint;
+  std::int32_t closingLine = 0;
   std::optional<double> closingHeight;
   std::optional<double> knownHeight;
   KnownSource knownSource = KnownSource::kNone;

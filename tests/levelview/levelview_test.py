@@ -858,6 +858,19 @@ class SurveyCheckTests(TempDirTest):
                                                "examples/double-run/forward.sdr", "run", "1,",
                                                "examples/double-run/return.sdr", "run", "1"])
 
+        # In CSV the known points' checks stand on their last fore readings, the
+        # closing points' too; no other row has one.
+        rows = list(csv.DictReader(io.StringIO(run_levelview(["--format", "csv"] + self.DOUBLE_RUN).stdout.decode(),
+                                               newline="")))
+        checked = [(r["file"][-11:], r["line"], r["name"], r["known_height"], r["misclosure"], r["allowed"],
+                    r["within_tolerance"]) for r in rows if r["misclosure"]]
+        self.assertEqual(checked, [("forward.sdr", "13", "BM41", "26.8935", "0.0005", "0.0046", "true"),
+                                   ("forward.sdr", "20", "BM42", "24.9612", "0.0006", "0.0063", "true"),
+                                   ("/return.sdr", "16", "BM41", "26.8935", "0.0002", "0.0044", "true"),
+                                   ("/return.sdr", "26", "BM40", "25.4170", "-0.0001", "0.0062", "true")])
+        self.assertEqual({r["known_height"] + r["allowed"] + r["within_tolerance"] for r in rows if not r["misclosure"]},
+                         {""})
+
         objects = self.json_objects(["--max-spread", "0.8"] + self.DOUBLE_RUN)
         summaries = [o for o in objects if o["type"] == "summary"]
         known = [s["known_points"] for s in summaries]
@@ -1334,7 +1347,7 @@ class CancelTests(unittest.TestCase):
                     self.assertTrue(out.endswith(b"\r\n"))
                     rows = list(csv.reader(io.StringIO(out.decode(), newline="")))
                     self.assertGreater(len(rows), 2)
-                    self.assertEqual({len(row) for row in rows}, {17})
+                    self.assertEqual({len(row) for row in rows}, {21})
                     self.assertIn('A,"B', {row[7] for row in rows})
                 else:
                     self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])

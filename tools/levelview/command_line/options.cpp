@@ -320,7 +320,8 @@ Options:
                         json   JSON Lines: objects for the file, each run,
                                point, sight, warning and summary, for jq
                         csv    one row per point with a header row (RFC 4180:
-                               quoted where needed, CR LF line ends)
+                               quoted where needed, CR LF line ends); a known
+                               point's last fore reading carries its check
                         html   one self-contained page: the job and the
                                overview first, then per run its summary,
                                heights, set-ups, a profile and its warnings

@@ -18,7 +18,8 @@
 
 namespace Levelview {
 
-struct ReducedRun;  // levelling/reduced_run.h
+struct ReducedRun;       // levelling/reduced_run.h
+struct KnownPointCheck;  // levelling/run_checks.h
 
 // The file as the import begins.
 struct FileHeading {
@@ -134,6 +135,10 @@ struct PointRecord {
   std::optional<double> height;
   // Its adjusted height when the network is adjusted (--adjust), metres.
   std::optional<double> adjustedHeight;
+  // On the last fore reading of a known point that the run passes or closes
+  // on: its misclosure and verdict, set by the heights stage; null
+  // otherwise. Valid during the call only.
+  const KnownPointCheck* knownPoint = nullptr;
 
   // A sight carries sight values, a block number or a kind; a run's starting
   // point carries none of them.
