@@ -40,6 +40,22 @@ EXAMPLE_WARNINGS = {"crlf-ctrl-z": [10, 10, 12]}
 FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
 # The examples' golden files check their closing heights against these.
 CONTROL = ["--control", "examples/benchmarks.csv"]
+# The forward and return runs of examples/double-run, with their own known
+# heights and a pair spread limit, in every format: the golden files
+# double-run.*. The HTML report's date comes from SOURCE_DATE_EPOCH, and
+# levelview's version stands as VERSION in its golden file.
+DOUBLE_RUN_ARGS = ["--control", "examples/double-run/benchmarks.csv", "--max-spread", "0.8",
+                   "--max-accumulated-imbalance", "0.1", "examples/double-run/forward.sdr",
+                   "examples/double-run/return.sdr"]
+DOUBLE_RUN_FORMATS = dict(FORMATS, html="html")
+SOURCE_DATE = dict(os.environ, SOURCE_DATE_EPOCH="1717520400")
+
+
+def double_run_output(fmt):
+    """The double-run example's output in `fmt`, levelview's version replaced by VERSION."""
+    result = run_levelview(["--format", fmt] + DOUBLE_RUN_ARGS, env=SOURCE_DATE)
+    version = run_levelview(["--version"]).stdout.decode().split()[1].rstrip(",")
+    return result.returncode, result.stdout.replace(b"levelview " + version.encode(), b"levelview VERSION")
 
 LEVELVIEW = None
 NOT_A_PLUGIN = None
@@ -957,6 +973,14 @@ class SurveyCheckTests(TempDirTest):
 class OverviewTests(TempDirTest):
     """The HTML report's first page and the table's closing overview."""
 
+    def test_the_double_run_example_matches_its_golden_files(self):
+        for fmt, suffix in DOUBLE_RUN_FORMATS.items():
+            with self.subTest(format=fmt):
+                status, out = double_run_output(fmt)
+                self.assertEqual(status, 0)
+                with open(os.path.join(GOLDEN_DIR, "double-run." + suffix), "rb") as f:
+                    self.assertEqual(out.decode(), f.read().decode())
+
     def test_the_first_page_shows_the_job_the_report_and_every_runs_verdict(self):
         files = ["examples/double-run/forward.sdr", "examples/double-run/return.sdr", "examples/fails-tolerance.sdr"]
         env = dict(os.environ, SOURCE_DATE_EPOCH="1717520400")
@@ -1586,6 +1610,9 @@ def update_golden():
             result = run_levelview(CONTROL + ["--format", fmt, "examples/%s.sdr" % example])
             with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "wb") as f:
                 f.write(result.stdout)
+    for fmt, suffix in DOUBLE_RUN_FORMATS.items():
+        with open(os.path.join(GOLDEN_DIR, "double-run." + suffix), "wb") as f:
+            f.write(double_run_output(fmt)[1])
 
 
 def main():
