@@ -1032,6 +1032,19 @@ class OverviewTests(TempDirTest):
         # The network's five runs: none the reverse of another.
         self.assertIn("  (no two runs between the same marks in opposite directions)\n", table)
 
+    def test_the_report_needs_its_temporary_file(self):
+        missing = os.path.join(self.tmp, "missing")
+        result = run_levelview(["--format", "html", "examples/plain-run.sdr"], env=dict(os.environ, TMPDIR=missing))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("levelview: the HTML report: cannot make a temporary file in %s: No such file or directory"
+                      % missing, result.stderr.decode())
+        self.assertEqual(result.stdout, b"")
+        # A file that is not imported stands on the first page with the reason.
+        page = run_levelview(["--format", "html", "examples/benchmarks.csv"]).stdout.decode()
+        self.assertIn("<td>examples/benchmarks.csv</td><td></td><td class=\"n\">0</td><td><span "
+                      "class=\"outside-text\">not imported: not an SDR20 level file", page)
+        self.assertIn("No run was reduced.", page)
+
     def test_a_huge_job_keeps_one_overview_row_per_run(self):
         # 300 runs of one set-up each, A to B and back in turn: 150 pairs, each
         # +0.0 mm against 12 x sqrt 0.04 = 2.4 mm.
