@@ -22,6 +22,7 @@
 #include "tools/levelview/output/json_writer.h"
 #include "tools/levelview/output/table_writer.h"
 #include "tools/levelview/stages/heights_stage.h"
+#include "tools/levelview/stages/job_overview_stage.h"
 #include "tools/levelview/terminal/error_stream.h"
 
 namespace {
@@ -270,8 +271,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CsvWriter csvWriter(csv);
     TableWriter tableWriter(table);
     HtmlWriter htmlWriter(html);
+    std::string bodyError;
+    if (!htmlWriter.Open(bodyError)) Fail("the HTML report's body could not be made", bodyError);
     ToAll writers(jsonWriter, csvWriter, tableWriter, htmlWriter);
-    HeightStage heights(writers, known, settings, nullptr);
+    JobOverviewStage overview(writers);
+    HeightStage heights(overview, known, settings, nullptr);
     RawLines rawLines(path);
     ErrorStream errors;
     ProgressBar progress(false, path, errors);
@@ -280,7 +284,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plugin->Import(reinterpret_cast<LevelFilePath>(widePath.c_str()), &sink);
     plugin->Release();
     points = sink.Outcome().summary.points;
-    htmlWriter.Finish();
+    if (!htmlWriter.Finish(ReportFacts{}, overview.Overview(), {}))
+      Fail("the HTML report's body could not be read", "");
     if (!json.Flush() || !csv.Flush() || !table.Flush() || !html.Flush()) Fail("the output could not be written", "");
   }
 

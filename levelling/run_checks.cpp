@@ -6,16 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "levelling/misclosure.h"
+
 namespace Levelview {
 namespace {
-
-constexpr double kTenthsPerMetre = 1e4;
-
-// `length` in whole tenths of a millimetre, a half rounded away from zero.
-std::int64_t TenthsOfMillimetre(Nanometres length) {
-  constexpr Nanometres kTenth = 100000;
-  return length >= 0 ? (length + kTenth / 2) / kTenth : -((-length + kTenth / 2) / kTenth);
-}
 
 // A height in a message: metres to four decimals, as the outputs print it.
 std::string HeightInMetres(double metres) {
@@ -56,7 +50,8 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
   double accumulated = 0;
   bool anyImbalance = false;
   checks.setupChecks.reserve(reduction.setups.size());
-  for (const SetupResult& setup : reduction.setups) {
+  for (std::size_t s = 0; s < reduction.setups.size(); ++s) {
+    const SetupResult& setup = reduction.setups[s];
     SetupCheck check;
     if (setup.reduced) {
       ++checks.reducedSetups;
@@ -67,6 +62,36 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
       distance += *setup.exactBackDistance + *setup.exactForeDistance;
     } else {
       distancesKnown = false;
+    }
+    if (setup.pairSpreadMm) {
+      const double size = std::fabs(*setup.pairSpreadMm);
+      if (!checks.largestSpreadMm || size > *checks.largestSpreadMm) checks.largestSpreadMm = size;
+      if (settings.maxSpreadMm && size > *settings.maxSpreadMm) {
+        check.spreadExceeded = true;
+        ++checks.spreadsExceeded;
+      }
+    }
+    // A change point (not the closing point) with a known height, reduced
+    // from a known start.
+    const bool changePoint = s + 1 < reduction.setups.size() && setup.exactForeHeight;
+    const auto knownPoint = changePoint && !reduction.startHeightAssumed ? known.find(setup.foreName) : known.end();
+    if (knownPoint != known.end()) {
+      if (const std::optional<Nanometres> exactKnown = ToNanometres(knownPoint->second.height)) {
+        KnownPointCheck& point = checks.knownPoints.emplace_back();
+        point.setup = s;
+        point.line = setup.lastLine;  // until the fore sight's line is found below
+        point.point = std::string(setup.foreName);
+        point.height = ToMetres(*setup.exactForeHeight);
+        point.knownHeight = knownPoint->second.height;
+        point.knownFrom = knownPoint->second.source;
+        if (distancesKnown) point.distance = ToMetres(distance);
+        const Misclosure misclosure =
+            CheckMisclosure(*setup.exactForeHeight, *exactKnown, point.distance, settings.toleranceMm);
+        point.misclosure = misclosure.misclosure;
+        point.allowed = misclosure.allowed;
+        point.withinTolerance = misclosure.withinTolerance;
+        if (point.withinTolerance == false) ++checks.knownPointsOutside;
+      }
     }
     if (setup.imbalance) {
       anyImbalance = true;
@@ -83,11 +108,33 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
   checks.sumBack = ToMetres(sumBack);
   checks.sumFore = ToMetres(sumFore);
   checks.riseMinusFall = ToMetres(sumBack - sumFore);
-  if (anyImbalance) checks.accumulatedImbalance = accumulated;
+  // A known point's line is that of its set-up's last fore sight.
+  if (!checks.knownPoints.empty()) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < reduction.sights.size() && next < checks.knownPoints.size(); ++i) {
+      const SightResult& sight = reduction.sights[i];
+      while (next < checks.knownPoints.size() && sight.setup && *sight.setup > checks.knownPoints[next].setup) ++next;
+      if (next < checks.knownPoints.size() && sight.role == SightRole::kFore &&
+          sight.setup == checks.knownPoints[next].setup) {
+        checks.knownPoints[next].line = run.sights[i].line;
+      }
+    }
+  }
+  if (anyImbalance) {
+    checks.accumulatedImbalance = accumulated;
+    checks.accumulatedImbalanceExceeded =
+        settings.maxAccumulatedImbalance && std::fabs(accumulated) > *settings.maxAccumulatedImbalance;
+  }
   if (!reduction.complete) return checks;
 
   const SetupResult& last = reduction.setups.back();
   checks.closingPoint = std::string(last.foreName);
+  for (std::size_t i = reduction.sights.size(); i-- > 0;) {
+    if (reduction.sights[i].role == SightRole::kFore) {
+      checks.closingLine = run.sights[i].line;
+      break;
+    }
+  }
   checks.closingHeight = last.foreHeight;
   checks.heightChange = ToMetres(*last.exactForeHeight - reduction.exactStartHeight);
   if (distancesKnown) checks.distance = ToMetres(distance);
@@ -111,13 +158,11 @@ RunChecks CheckRun(const RunInput& run, const RunReduction& reduction, const Kno
     if (checks.reducedFromAssumedZero) exactKnown.reset();
   }
   if (!exactKnown) return checks;
-  const std::int64_t misclosure = TenthsOfMillimetre(*last.exactForeHeight - *exactKnown);
-  checks.misclosure = static_cast<double>(misclosure) / kTenthsPerMetre;
-  if (!checks.distance) return checks;
-  const double allowedMm = settings.toleranceMm * std::sqrt(*checks.distance / 1000.0);
-  const auto allowed = static_cast<std::int64_t>(std::llround(allowedMm * 10.0));
-  checks.allowed = static_cast<double>(allowed) / kTenthsPerMetre;
-  checks.withinTolerance = std::abs(misclosure) <= allowed;
+  const Misclosure misclosure =
+      CheckMisclosure(*last.exactForeHeight, *exactKnown, checks.distance, settings.toleranceMm);
+  checks.misclosure = misclosure.misclosure;
+  checks.allowed = misclosure.allowed;
+  checks.withinTolerance = misclosure.withinTolerance;
   return checks;
 }
 

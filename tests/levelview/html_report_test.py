@@ -86,6 +86,30 @@ class DomSummary(html.parser.HTMLParser):
             self.sections[-1] += data
 
 
+class FirstPageSummary(html.parser.HTMLParser):
+    """The links of the page, the ids of its run sections, and its text before
+    the first run section (the first page)."""
+
+    def __init__(self):
+        super().__init__()
+        self.links = []
+        self.section_ids = []
+        self.first_page = ""
+        self.in_first_page = True
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        if tag == "a" and attrs.get("href", "").startswith("#"):
+            self.links.append(attrs["href"][1:])
+        if tag == "section" and attrs.get("class") == "run":
+            self.in_first_page = False
+            self.section_ids.append(attrs.get("id"))
+
+    def handle_data(self, data):
+        if self.in_first_page:
+            self.first_page += data + " "
+
+
 def png_pixels(path):
     """Width, height and rows of (r, g, b) of an 8-bit RGB or RGBA PNG."""
     with open(path, "rb") as f:
@@ -175,6 +199,26 @@ class HtmlReportInBrowser(unittest.TestCase):
         for tag in ("script", "i", "b", "u"):
             self.assertNotIn(tag, dom.counts, "a name became a <%s> element" % tag)
         self.assertIn("<title>Levelling report</title>", result.stdout.decode("utf-8"))
+
+    def test_the_first_page_links_every_run_to_its_section(self):
+        result = chromium(["--dump-dom", "file://" + self.page], self.profile("first-page"))
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        page = FirstPageSummary()
+        page.feed(result.stdout.decode("utf-8"))
+        # One overview row per run section, linked to it in page order.
+        self.assertEqual(page.section_ids, ["run-%d" % n for n in range(1, len(RUN_FIGURES) + 1)])
+        self.assertEqual(page.links, page.section_ids)
+        # The job names and notes of the files, the hostile one's as text.
+        for text in ("HARBOUR ROAD", "CANAL BRIDGE  EAST ABUTMENT", "GÖTA KANAL ÖST", "Operator  J LINDQVIST",
+                     "Closing BM08 known 87.9230", "<script>document.title='owned'</script>", "Report made",
+                     "levelview ", "Known heights", "benchmarks.csv"):
+            self.assertIn(text, page.first_page)
+        # The verdicts of the examples' runs (levelview_test.py works them out)
+        # and the hostile run's, in order.
+        verdicts = [v for v in page.first_page.split() if v in ("within", "outside", "checked")]
+        self.assertEqual(verdicts, ["within", "within", "within", "outside", "within", "within", "checked"])
+        for figures in ("+2.1 / ±4.9", "-1.6 / ±3.5", "-1.3 / ±6.0", "+12.5 / ±6.0", "-0.7 / ±3.4", "-0.1 / ±2.1"):
+            self.assertIn(figures, page.first_page)
 
     def test_screenshot_shows_the_report(self):
         shot = os.path.join(self.tmp, "shot.png")

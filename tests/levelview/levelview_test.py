@@ -40,6 +40,22 @@ EXAMPLE_WARNINGS = {"crlf-ctrl-z": [10, 10, 12]}
 FORMATS = {"table": "txt", "json": "jsonl", "csv": "csv"}
 # The examples' golden files check their closing heights against these.
 CONTROL = ["--control", "examples/benchmarks.csv"]
+# The forward and return runs of examples/double-run, with their own known
+# heights and a pair spread limit, in every format: the golden files
+# double-run.*. The HTML report's date comes from SOURCE_DATE_EPOCH, and
+# levelview's version stands as VERSION in its golden file.
+DOUBLE_RUN_ARGS = ["--control", "examples/double-run/benchmarks.csv", "--max-spread", "0.8",
+                   "--max-accumulated-imbalance", "0.1", "examples/double-run/forward.sdr",
+                   "examples/double-run/return.sdr"]
+DOUBLE_RUN_FORMATS = dict(FORMATS, html="html")
+SOURCE_DATE = dict(os.environ, SOURCE_DATE_EPOCH="1717520400")
+
+
+def double_run_output(fmt):
+    """The double-run example's output in `fmt`, levelview's version replaced by VERSION."""
+    result = run_levelview(["--format", fmt] + DOUBLE_RUN_ARGS, env=SOURCE_DATE)
+    version = run_levelview(["--version"]).stdout.decode().split()[1].rstrip(",")
+    return result.returncode, result.stdout.replace(b"levelview " + version.encode(), b"levelview VERSION")
 
 LEVELVIEW = None
 NOT_A_PLUGIN = None
@@ -626,6 +642,9 @@ class LevellingTests(TempDirTest):
             (["--tolerance", "-1"], "--tolerance needs a number of millimetres (0 or more), not '-1'"),
             (["--tolerance", "12mm"], "--tolerance needs a number of millimetres (0 or more), not '12mm'"),
             (["--max-imbalance", "abc"], "--max-imbalance needs a number of metres (0 or more), not 'abc'"),
+            (["--max-accumulated-imbalance", "-2"],
+             "--max-accumulated-imbalance needs a number of metres (0 or more), not '-2'"),
+            (["--max-spread", "1mm"], "--max-spread needs a number of millimetres (0 or more), not '1mm'"),
             (["--control", "missing.csv"], "--control missing.csv: cannot read: No such file or directory"),
             (["--control", bad], bad + ":3: expected name,height but found 1 fields"),
             (["--control", self.tmp], "--control %s: not a regular file but a folder" % self.tmp),
@@ -805,6 +824,244 @@ class LevellingTests(TempDirTest):
         cells = [float(cell) for cell in re.findall(r"^ +\d+ .* (-?\d+\.\d{4})(?:  (?:back|fore))?$", table, re.M)]
         self.assertEqual(cells, [h for h in heights if h is not None])
 
+
+class SurveyCheckTests(TempDirTest):
+    """The checks beyond the closing misclosure: pair spreads, the accumulated
+    imbalance, known points along a run, forward and return runs."""
+
+    DOUBLE_RUN = ["--control", "examples/double-run/benchmarks.csv", "examples/double-run/forward.sdr",
+                  "examples/double-run/return.sdr"]
+
+    def json_objects(self, args):
+        result = run_levelview(["--format", "json"] + args)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return [strict_json(line) for line in result.stdout.decode().splitlines()]
+
+    def test_the_double_run_example_as_worked_out_by_hand(self):
+        # forward.sdr, BM40 25.4170 to BM42 through BM41 (single):
+        #   set-up 1: 25.4170 + 1.6842 - 0.8127 = TP1 26.2885
+        #   set-up 2: 26.2885 + 1.9433 - 1.3378 = BM41 26.8940, 35.20 + 34.80 + 38.60 + 38.10 = 146.70 m along:
+        #     known 26.8935: +0.5 mm, allowed 12 x sqrt 0.1467 = 4.596, 4.6 mm
+        #   set-up 3: 26.8940 + 0.7214 - 1.9987 = TP2 25.6167
+        #   set-up 4: 25.6167 + 0.9876 - 1.6425 = BM42 24.9618, 271.80 m: known 24.9612: +0.6 mm,
+        #     allowed 12 x sqrt 0.2718 = 6.256, 6.3 mm; dh = 24.9618 - 25.4170 = -0.4552
+        # return.sdr, BM42 24.9612 to BM40 through BM41 (BFFB, means of the pairs):
+        #   set-up 1: 24.9612 + 1.55225 - 0.41085 = TP3 26.1026
+        #   set-up 2: 26.1026 + 1.2347 - 0.4436 = BM41 26.8937, 31.50 + 31.20 + 36.80 + 37.30 = 136.80 m along:
+        #     +0.2 mm, allowed 12 x sqrt 0.1368 = 4.438, 4.4 mm; its last fore reading is on line 16
+        #   set-up 3: 26.8937 + 0.88515 - 1.60235 = TP4 26.1765;
+        #     pairs 0.8852 - 1.6019 = -0.7167 and 0.8851 - 1.6028 = -0.7177: spread +1.0 mm
+        #   set-up 4: 26.1765 + 1.0427 - 1.8023 = BM40 25.4169, 265.80 m: known 25.4170: -0.1 mm,
+        #     allowed 12 x sqrt 0.2658 = 6.187, 6.2 mm; dh = 25.4169 - 24.9612 = +0.4557
+        # The two: -0.4552 + 0.4557 = +0.5 mm over the mean (271.80 + 265.80) / 2 = 268.80 m:
+        #   allowed 12 x sqrt 0.2688 = 6.222, 6.2 mm: within.
+        table = run_levelview(["--max-spread", "0.8"] + self.DOUBLE_RUN).stdout.decode()
+        self.assertIn("  Known point BM41 (line 13) at 26.8940 m, known 26.8935 m (examples/double-run/benchmarks.csv "
+                      "line 3): misclosure +0.5 mm, allowed +-4.6 mm (12.0 mm x sqrt 0.1467 km): within tolerance\n",
+                      table)
+        self.assertIn("  Known point BM41 (line 16) at 26.8937 m, known 26.8935 m (examples/double-run/benchmarks.csv "
+                      "line 3): misclosure +0.2 mm, allowed +-4.4 mm (12.0 mm x sqrt 0.1368 km): within tolerance\n",
+                      table)
+        self.assertIn("  Pair spread largest 1.0 mm; 1 set-up over 0.8 mm: set-up 3 (line 19) +1.0 mm\n", table)
+        overview = table[table.index("\nOverview of the runs\n"):].splitlines()
+        rows = [line.split() for line in overview[3:5]]
+        self.assertEqual(rows[0], ["BM40", "-", "BM42", "within", "+0.6", "6.3", "1", "0.00", "-", "0",
+                                   "examples/double-run/forward.sdr", "run", "1"])
+        self.assertEqual(rows[1], ["BM42", "-", "BM40", "within", "-0.1", "6.2", "1", "-0.20", "1.0", "(1", "OVER)",
+                                   "0", "examples/double-run/return.sdr", "run", "1"])
+        self.assertEqual(overview[6], "Forward and return runs")
+        self.assertEqual(overview[8].split(), ["BM40", "-", "BM42", "-0.4552", "0.4557", "+0.5", "6.2", "within",
+                                               "examples/double-run/forward.sdr", "run", "1,",
+                                               "examples/double-run/return.sdr", "run", "1"])
+
+        # In CSV the known points' checks stand on their last fore readings, the
+        # closing points' too; no other row has one.
+        rows = list(csv.DictReader(io.StringIO(run_levelview(["--format", "csv"] + self.DOUBLE_RUN).stdout.decode(),
+                                               newline="")))
+        checked = [(r["file"][-11:], r["line"], r["name"], r["known_height"], r["misclosure"], r["allowed"],
+                    r["within_tolerance"]) for r in rows if r["misclosure"]]
+        self.assertEqual(checked, [("forward.sdr", "13", "BM41", "26.8935", "0.0005", "0.0046", "true"),
+                                   ("forward.sdr", "20", "BM42", "24.9612", "0.0006", "0.0063", "true"),
+                                   ("/return.sdr", "16", "BM41", "26.8935", "0.0002", "0.0044", "true"),
+                                   ("/return.sdr", "26", "BM40", "25.4170", "-0.0001", "0.0062", "true")])
+        self.assertEqual({r["known_height"] + r["allowed"] + r["within_tolerance"] for r in rows if not r["misclosure"]},
+                         {""})
+
+        objects = self.json_objects(["--max-spread", "0.8"] + self.DOUBLE_RUN)
+        summaries = [o for o in objects if o["type"] == "summary"]
+        known = [s["known_points"] for s in summaries]
+        self.assertEqual([[(k["point"], k["line"], k["within_tolerance"]) for k in points] for points in known],
+                         [[("BM41", 13, True)], [("BM41", 16, True)]])
+        for points, (height, misclosure, allowed, distance) in zip(known, [(26.8940, 0.0005, 0.0046, 146.70),
+                                                                           (26.8937, 0.0002, 0.0044, 136.80)]):
+            for key, value in (("height", height), ("known_height", 26.8935), ("misclosure", misclosure),
+                               ("allowed", allowed), ("distance", distance)):
+                self.assertAlmostEqual(points[0][key], value, delta=TENTH_MM / 10, msg=key)
+        spreads = summaries[1]["pair_spreads"]
+        for got, want in zip(spreads, [-0.0002, -0.0006, 0.0010, -0.0006]):
+            self.assertAlmostEqual(got, want, delta=TENTH_MM / 10)
+        self.assertEqual((summaries[0]["pair_spreads"], summaries[1]["spreads_exceeded"]), ([None] * 4, 1))
+        pairs = [o for o in objects if o["type"] == "double_run"]
+        self.assertEqual(len(pairs), 1)
+        self.assertEqual((pairs[0]["from"], pairs[0]["to"], pairs[0]["forward_run"], pairs[0]["back_file"],
+                          pairs[0]["within_tolerance"]), ("BM40", "BM42", 1, "examples/double-run/return.sdr", True))
+        for key, value in (("forward_height_change", -0.4552), ("back_height_change", 0.4557),
+                           ("discrepancy", 0.0005), ("allowed", 0.0062), ("forward_distance", 271.80),
+                           ("back_distance", 265.80)):
+            self.assertAlmostEqual(pairs[0][key], value, delta=TENTH_MM / 10, msg=key)
+
+    def test_a_pair_spread_of_1000_mm_is_flagged(self):
+        # One BFFB set-up from A 10.0000 whose second back reading is a metre
+        # off: pairs 1.4000 - 0.9000 = 0.5000 and 2.4000 - 0.9000 = 1.5000,
+        # spread -1000.0 mm; B = 10.0000 + 1.9000 - 0.9000 = 11.0000.
+        path = sdr_file(self.tmp, "spread.sdr", [
+            HEADER, b"10NMSPREAD", b"13NMLVProcess: BFFB", run_start(b"A", b"10.0000"), b"62NM    1",
+            sight(b"A", b"1.4000", b"20.00", b"BS1"), sight(b"B", b"0.9000", b"20.00", b"FS1"),
+            sight(b"B", b"0.9000", b"20.00", b"FS2"), sight(b"A", b"2.4000", b"20.00", b"BS2")])
+        # {limit, flagged}: a spread as large as the limit is not over it.
+        for limit, flagged in (("2", True), ("999.9", True), ("1000", False)):
+            with self.subTest(limit=limit):
+                summary = [o for o in self.json_objects(["--max-spread", limit, path]) if o["type"] == "summary"][0]
+                self.assertAlmostEqual(summary["pair_spreads"][0], -1.0, delta=TENTH_MM / 10)
+                self.assertEqual(summary["spreads_exceeded"], 1 if flagged else 0)
+                table = run_levelview(["--max-spread", limit, path]).stdout.decode()
+                self.assertEqual("set-up 1 (line 6) -1000.0 mm" in table, flagged)
+                self.assertEqual("1000.0 (1 OVER)" in table, flagged)
+                page = run_levelview(["--format", "html", "--max-spread", limit, path]).stdout.decode()
+                self.assertEqual("Set-up 1 (lines 6–9): pair spread -1000.0 mm, over" in page, flagged)
+                self.assertEqual('<td class="n flagged">-1000.0</td>' in page, flagged)
+        # Without the limit the spread is shown and flagged nowhere.
+        page = run_levelview(["--format", "html", path]).stdout.decode()
+        self.assertIn("<td class=\"n\">-1000.0</td>", page)
+        self.assertNotIn("flagged", page.split("<style>")[0] + page.split("</style>")[1])
+
+    def test_the_accumulated_imbalance_over_its_limit_is_flagged(self):
+        # fails-tolerance: (40.20 - 39.80) + (45.00 - 44.50) + (48.30 - 36.10) = 0.40 + 0.50 + 12.20 = 13.10 m.
+        for limit, flagged in (("13", True), ("13.1", False), ("20", False)):
+            with self.subTest(limit=limit):
+                args = ["--max-accumulated-imbalance", limit, "examples/fails-tolerance.sdr"]
+                summary = [o for o in self.json_objects(args) if o["type"] == "summary"][0]
+                self.assertAlmostEqual(summary["accumulated_imbalance"], 13.10, delta=TENTH_MM)
+                self.assertEqual(summary["accumulated_imbalance_exceeded"], flagged)
+                self.assertEqual(summary["imbalances_exceeded"], 0)
+                table = run_levelview(args).stdout.decode()
+                self.assertEqual("accumulated 13.10 m (OVER 13.00)" in table, flagged)
+                self.assertEqual("13.10 (OVER)" in table, flagged)
+                page = run_levelview(["--format", "html"] + args).stdout.decode()
+                self.assertEqual("<li>Accumulated distance imbalance 13.10 m, over 13.00 m</li>" in page, flagged)
+
+    def test_a_known_point_outside_its_tolerance_and_one_from_an_assumed_zero(self):
+        # forward.sdr reaches BM41 at 26.8940 after 146.70 m (allowed 4.6 mm): known 26.8880 is +6.0 mm off.
+        args = ["--known", "BM40=25.4170", "--known", "BM41=26.8880", "examples/double-run/forward.sdr"]
+        summary = [o for o in self.json_objects(args) if o["type"] == "summary"][0]
+        self.assertEqual((summary["known_points"][0]["within_tolerance"], summary["known_points_outside"]), (False, 1))
+        self.assertAlmostEqual(summary["known_points"][0]["misclosure"], 0.0060, delta=TENTH_MM / 10)
+        self.assertIn("misclosure +6.0 mm, allowed +-4.6 mm (12.0 mm x sqrt 0.1467 km): OUTSIDE TOLERANCE",
+                      run_levelview(args).stdout.decode())
+        self.assertIn("1 (1 OUTSIDE)", run_levelview(args).stdout.decode())
+        self.assertIn("<li>Known point BM41 (line 13): misclosure +6.0 mm, outside ±4.6 mm</li>",
+                      run_levelview(["--format", "html"] + args).stdout.decode())
+        # A run start without a height and no known start: reduced from 0, BM41 is not compared.
+        path = sdr_file(self.tmp, "from-zero.sdr", [
+            HEADER, run_start(b"BM40", b""), b"62NM    1", sight(b"BM40", b"1.6842", b"35.20", b"BS"),
+            sight(b"BM41", b"0.8127", b"34.80", b"FS"), b"62NM    2", sight(b"BM41", b"1.9433", b"38.60", b"BS"),
+            sight(b"BM42", b"1.3378", b"38.10", b"FS")])
+        summary = [o for o in self.json_objects(["--known", "BM41=26.8880", path]) if o["type"] == "summary"][0]
+        self.assertEqual((summary["start_height_assumed"], summary["known_points"]), (True, []))
+
+
+class OverviewTests(TempDirTest):
+    """The HTML report's first page and the table's closing overview."""
+
+    def test_the_double_run_example_matches_its_golden_files(self):
+        for fmt, suffix in DOUBLE_RUN_FORMATS.items():
+            with self.subTest(format=fmt):
+                status, out = double_run_output(fmt)
+                self.assertEqual(status, 0)
+                with open(os.path.join(GOLDEN_DIR, "double-run." + suffix), "rb") as f:
+                    self.assertEqual(out.decode(), f.read().decode())
+
+    def test_the_first_page_shows_the_job_the_report_and_every_runs_verdict(self):
+        files = ["examples/double-run/forward.sdr", "examples/double-run/return.sdr", "examples/fails-tolerance.sdr"]
+        env = dict(os.environ, SOURCE_DATE_EPOCH="1717520400")
+        args = ["--format", "html", "--control", "examples/benchmarks.csv", "--control",
+                "examples/double-run/benchmarks.csv", "--max-imbalance", "5", "--max-spread", "0.8"] + files
+        result = run_levelview(args, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        page = result.stdout.decode()
+        self.assertEqual(run_levelview(args, env=env).stdout.decode(), page, "the page is made again byte for byte")
+        first = page[:page.index('<section class="run"')]
+        version = run_levelview(["--version"]).stdout.decode().split()[1].rstrip(",")
+        # 1717520400 s after 1970 is 2024-06-04 17:00 UTC.
+        for text in ("<td>2024-06-04 17:00 UTC</td>", "<td>levelview %s</td>" % version, "<td>12.0 mm × √km</td>",
+                     "<td>0.8 mm</td>", "<td>5.00 m</td>",
+                     "<td>examples/benchmarks.csv, examples/double-run/benchmarks.csv</td>",
+                     "<td>RIVERSIDE LINE FORWARD</td>", "<td>MILL LANE</td>",
+                     '<span class="line">line 4</span>Instrument  digital level SN 482113, staff 3 m invar</li>',
+                     '<span class="line">line 5</span>Weather  sunny, 19 C, shimmer near the ground</li>',
+                     '<span class="line">line 14</span>Closing BM31 known 13.0310</li>'):
+            self.assertIn(text, first)
+        # One overview row per run, each linked to its section, in order.
+        links = re.findall(r'<a href="#(run-\d+)">([^<]*)</a>', first[:first.index("<h3>Forward and return runs")])
+        self.assertEqual(links, [("run-1", "examples/double-run/forward.sdr · Run 1"),
+                                 ("run-2", "examples/double-run/return.sdr · Run 1"),
+                                 ("run-3", "examples/fails-tolerance.sdr · Run 1")])
+        self.assertEqual(re.findall(r'<section class="run" id="(run-\d+)">\n<h2>([^<]*) ·', page),
+                         [("run-1", "examples/double-run/forward.sdr"), ("run-2", "examples/double-run/return.sdr"),
+                          ("run-3", "examples/fails-tolerance.sdr")])
+        self.assertEqual(re.findall(r'<span class="badge (\w+)">', first), ["within", "within", "outside", "within"])
+        self.assertIn('<td class="n">+12.5 / ±6.0</td>', first)
+        self.assertIn("13.10 <span class=\"outside-text\">(1 set-up over)</span>", first)
+        self.assertIn('<td class="n">+0.5</td><td class="n">±6.2</td>', first)
+        self.assertNotIn("Network adjustment", first)
+
+    def test_the_adjustments_verdict_leads_the_report_and_ends_the_table(self):
+        # examples/network: the global test passes (README), no suspect.
+        args = ["--adjust", "--control", "examples/benchmarks.csv", "examples/network/north.sdr",
+                "examples/network/south.sdr"]
+        page = run_levelview(["--format", "html"] + args).stdout.decode()
+        first = page[:page.index('<section class="run"')]
+        self.assertIn('<h3>Network adjustment</h3>\n<p class="verdict within">global test at 95.0 %: '
+                      "m0/sigma0 = 0.552, allowed 0.268 to 1.765: passed</p>", first)
+        self.assertIn("data snooping: no standardized residual above 3.29", first)
+        self.assertIn('<section class="adjustment" id="adjustment">', page)
+        self.assertIn("<td>sigma 4.00 mm × √km</td>", first)
+        table = run_levelview(args).stdout.decode()
+        self.assertTrue(table.endswith("\nAdjustment: global test at 95.0 %: m0/sigma0 = 0.552, allowed 0.268 to "
+                                       "1.765: passed\n  data snooping: no standardized residual above 3.29\n"), table[-300:])
+        # The network's five runs: none the reverse of another.
+        self.assertIn("  (no two runs between the same marks in opposite directions)\n", table)
+
+    def test_the_report_needs_its_temporary_file(self):
+        missing = os.path.join(self.tmp, "missing")
+        result = run_levelview(["--format", "html", "examples/plain-run.sdr"], env=dict(os.environ, TMPDIR=missing))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("levelview: the HTML report: cannot make a temporary file in %s: No such file or directory"
+                      % missing, result.stderr.decode())
+        self.assertEqual(result.stdout, b"")
+        # A file that is not imported stands on the first page with the reason.
+        page = run_levelview(["--format", "html", "examples/benchmarks.csv"]).stdout.decode()
+        self.assertIn("<td>examples/benchmarks.csv</td><td></td><td class=\"n\">0</td><td><span "
+                      "class=\"outside-text\">not imported: not an SDR20 level file", page)
+        self.assertIn("No run was reduced.", page)
+
+    def test_a_huge_job_keeps_one_overview_row_per_run(self):
+        # 300 runs of one set-up each, A to B and back in turn: 150 pairs, each
+        # +0.0 mm against 12 x sqrt 0.04 = 2.4 mm.
+        lines = [HEADER]
+        for i in range(300):
+            start, end, back, fore = (b"A", b"B", b"1.5000", b"0.5000") if i % 2 == 0 else (b"B", b"A", b"0.5000", b"1.5000")
+            lines += [b"10NMJOB %d" % i, run_start(start, b"10.0000" if i % 2 == 0 else b"11.0000"), b"62NM    1",
+                      sight(start, back, b"20.00", b"BS"), sight(end, fore, b"20.00", b"FS")]
+        path = sdr_file(self.tmp, "many.sdr", lines)
+        table = run_levelview([path]).stdout.decode()
+        overview = table[table.index("\nOverview of the runs\n"):]
+        self.assertEqual(len(re.findall(r" run \d+$", overview[:overview.index("Forward and return")], re.M)), 300)
+        pairs = re.findall(r"^  A - B +1\.0000 +-1\.0000 +0\.0 +2\.4  within ", overview, re.M)
+        self.assertEqual(len(pairs), 150)
+        page = run_levelview(["--format", "html", path]).stdout.decode()
+        # The first page lists the first hundred notes and counts the rest.
+        self.assertIn('<span class="note">and 200 more</span>', page)
 
 class InputTests(TempDirTest):
     """Standard input, pipes and FIFOs give what the file itself gives."""
@@ -1127,7 +1384,7 @@ class CancelTests(unittest.TestCase):
                     self.assertTrue(out.endswith(b"\r\n"))
                     rows = list(csv.reader(io.StringIO(out.decode(), newline="")))
                     self.assertGreater(len(rows), 2)
-                    self.assertEqual({len(row) for row in rows}, {17})
+                    self.assertEqual({len(row) for row in rows}, {21})
                     self.assertIn('A,"B', {row[7] for row in rows})
                 else:
                     self.assertTrue(out.endswith(b": what is shown is incomplete.\n"), out[-200:])
@@ -1366,6 +1623,9 @@ def update_golden():
             result = run_levelview(CONTROL + ["--format", fmt, "examples/%s.sdr" % example])
             with open(os.path.join(GOLDEN_DIR, "%s.%s" % (example, suffix)), "wb") as f:
                 f.write(result.stdout)
+    for fmt, suffix in DOUBLE_RUN_FORMATS.items():
+        with open(os.path.join(GOLDEN_DIR, "double-run." + suffix), "wb") as f:
+            f.write(double_run_output(fmt)[1])
 
 
 def main():

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/temp_file.h"
@@ -220,6 +221,47 @@ TEST(LevelviewRawLines, LineEndsAtTheEndOfTheReadingBuffer) {
       }
     }
   }
+}
+
+// Job (10) and note (13) records are kept as they pass, by their line, with
+// the bytes from column 5 on; other records, and codes that only begin
+// with 1, are not.
+TEST(LevelviewRawLines, JobAndNoteRecordsAreKeptAsTheyPass) {
+  const TempFolder folder;
+  RawLines lines(folder.Write("notes.sdr",
+                              "00NMSDR20 V04-05.02    03-Jun-24 07:48 113111\n"
+                              "10NMRIVERSIDE LINE\r\n"
+                              "13NMOperator  K ASPLUND\n"
+                              "11NMno job\n"
+                              "61NMBM40                   25.4170\n"
+                              "13\n"
+                              "13NMWeather  overcast\n"));
+  EXPECT_EQ(lines.Line(5).substr(0, 4), "61NM");
+  // Up to line 5: the job and the first note.
+  ASSERT_EQ(lines.NotesPassed().size(), 2u);
+  lines.FinishLines();
+  const std::vector<RawLines::Note>& notes = lines.NotesPassed();
+  ASSERT_EQ(notes.size(), 4u);
+  const std::vector<std::tuple<std::int32_t, bool, std::string>> expected = {
+      {2, true, "RIVERSIDE LINE"}, {3, false, "Operator  K ASPLUND"}, {6, false, ""}, {7, false, "Weather  overcast"}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(notes[i].line, std::get<0>(expected[i])) << i;
+    EXPECT_EQ(notes[i].job, std::get<1>(expected[i])) << i;
+    EXPECT_EQ(notes[i].text, std::get<2>(expected[i])) << i;
+  }
+  EXPECT_EQ(lines.NotesLeftOut(), 0u);
+}
+
+// Memory stays bounded: past kMostNotes, notes are only counted.
+TEST(LevelviewRawLines, NotesPastTheMostAreCounted) {
+  const TempFolder folder;
+  std::string text;
+  for (std::size_t i = 0; i < RawLines::kMostNotes + 7; ++i) text += "13NMnote " + std::to_string(i) + "\n";
+  RawLines lines(folder.Write("many-notes.sdr", text));
+  lines.FinishLines();
+  ASSERT_EQ(lines.NotesPassed().size(), RawLines::kMostNotes);
+  EXPECT_EQ(lines.NotesPassed().back().text, "note " + std::to_string(RawLines::kMostNotes - 1));
+  EXPECT_EQ(lines.NotesLeftOut(), 7u);
 }
 
 }  // namespace

@@ -112,6 +112,12 @@ std::string Padded(const std::string& text, std::size_t width, bool right) {
 
 }  // namespace
 
+std::string AdjustmentVerdictText(const NetworkAdjustment& result) { return Verdict(result.adjustment); }
+
+std::string AdjustmentSuspectText(const NetworkAdjustment& result) {
+  return SuspectText(result.adjustment, result.network);
+}
+
 void WriteAdjustmentJson(OutputBuffer& out, const NetworkAdjustment& result) {
   const Levelling::Network& network = result.network;
   const Levelling::Adjustment& adjustment = result.adjustment;
@@ -270,7 +276,7 @@ std::string Cell(const std::string& text, bool number) {
 void WriteAdjustmentHtml(OutputBuffer& out, const NetworkAdjustment& result) {
   const Levelling::Network& network = result.network;
   const Levelling::Adjustment& adjustment = result.adjustment;
-  std::string text = "<section class=\"adjustment\">\n<h2>Adjustment of the network</h2>\n";
+  std::string text = "<section class=\"adjustment\" id=\"adjustment\">\n<h2>Adjustment of the network</h2>\n";
   const bool passed = adjustment.globalTest && adjustment.globalTest->passed;
   text += std::string("<p class=\"") + (passed ? "ok" : "fail") + "\"><strong>" +
           Levelling::XmlEscaped(Verdict(adjustment)) + "</strong></p>\n";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "levelling/double_runs.h"
 #include "levelling/network/gama_local_document.h"
 #include "levelling/network/heights_csv.h"
 #include "tools/levelview/adjust/adjusted_height_stage.h"
@@ -32,9 +34,13 @@
 #include "tools/levelview/output/html_writer.h"
 #include "tools/levelview/output/json_writer.h"
 #include "tools/levelview/output/landxml_document.h"
+#include "tools/levelview/output/measure_text.h"
 #include "tools/levelview/output/output_buffer.h"
+#include "tools/levelview/output/overview_table.h"
+#include "tools/levelview/output/report_facts.h"
 #include "tools/levelview/output/table_writer.h"
 #include "tools/levelview/stages/heights_stage.h"
+#include "tools/levelview/stages/job_overview_stage.h"
 #include "tools/levelview/stages/landxml_collector.h"
 #include "tools/levelview/stages/record_queue.h"
 #include "tools/levelview/terminal/error_stream.h"
@@ -186,6 +192,43 @@ void PrintVersion(const TolvarenHost::PluginLibrary& library, Plugin::IVelkBased
   std::printf("library: %s\n", pluginPath.c_str());
 }
 
+// What the report says of itself: its date, levelview's version, the
+// settings of the checks and the adjustment's verdict.
+ReportFacts MakeReportFacts(const Options& options, const NetworkAdjustment* adjusted) {
+  ReportFacts facts;
+  facts.date = ReportDate(std::getenv("SOURCE_DATE_EPOCH"), std::time(nullptr));
+  facts.version = TOLVAREN_VERSION;
+  auto& settings = facts.settings;
+  settings.emplace_back("Tolerance", DecimalText(options.toleranceMm, 1) + " mm × √km");
+  if (options.maxImbalance) {
+    settings.emplace_back("Imbalance per set-up, at most", DecimalText(*options.maxImbalance, 2) + " m");
+  }
+  if (options.maxAccumulatedImbalance) {
+    settings.emplace_back("Imbalance accumulated, at most", DecimalText(*options.maxAccumulatedImbalance, 2) + " m");
+  }
+  if (options.maxSpreadMm) settings.emplace_back("Pair spread, at most", DecimalText(*options.maxSpreadMm, 1) + " mm");
+  std::string known;
+  for (const std::string& path : options.controlFiles) known += (known.empty() ? "" : ", ") + path;
+  std::size_t byOption = 0;
+  for (const auto& entry : options.known) {
+    if (entry.second.source == "--known") ++byOption;
+  }
+  if (byOption > 0) known += (known.empty() ? "" : ", ") + std::to_string(byOption) + " by --known";
+  settings.emplace_back("Known heights", known.empty() ? std::string("none given") : known);
+  if (adjusted != nullptr) {
+    const double sigma = options.sigmaMm.value_or(options.toleranceMm / 3);
+    settings.emplace_back("Adjustment", "sigma " + DecimalText(sigma, 2) + " mm × √" +
+                                            (options.weighting == Levelling::Weighting::kSetups ? "set-ups" : "km") +
+                                            (options.free ? ", free" : ""));
+    AdjustmentOverview& adjustment = facts.adjustment.emplace();
+    adjustment.tested = adjusted->adjustment.globalTest.has_value();
+    adjustment.passed = adjustment.tested && adjusted->adjustment.globalTest->passed;
+    adjustment.verdict = AdjustmentVerdictText(*adjusted);
+    adjustment.suspect = AdjustmentSuspectText(*adjusted);
+  }
+  return facts;
+}
+
 int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch& interrupt) {
   Options options;
   std::string error;
@@ -266,6 +309,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       break;
     case OutputFormat::kHtml:
       writer = &html.emplace(out);
+      if (!html->Open(error)) {
+        Complain("the HTML report: " + error);
+        return kFileFailed;
+      }
       break;
   }
 
@@ -274,6 +321,8 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   CheckSettings checkSettings;
   checkSettings.toleranceMm = options.toleranceMm;
   checkSettings.maxImbalance = options.maxImbalance;
+  checkSettings.maxAccumulatedImbalance = options.maxAccumulatedImbalance;
+  checkSettings.maxSpreadMm = options.maxSpreadMm;
   // Standard error, shared by the progress bar and the warnings of both
   // threads.
   ErrorStream errors;
@@ -306,6 +355,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     writer = &adjustedHeights.emplace(*writer, adjusted->heights);
     if (json) json->ShowAdjustedHeights();
   }
+
+  // The overview of all runs, for the report's first page and the table's end.
+  JobOverviewStage overview(*writer);
+  writer = &overview;
 
   // The warnings of both threads, counted together per file.
   WarningPrinter warnings(errors);
@@ -349,7 +402,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   if (adjusted && !interrupt.Requested()) {
     if (table) WriteAdjustmentTable(out, *adjusted);
     if (json) WriteAdjustmentJson(out, *adjusted);
-    if (html) WriteAdjustmentHtml(out, *adjusted);
+    if (html) WriteAdjustmentHtml(html->Body(), *adjusted);
     const std::string heightsError =
         options.heightsOut.empty() ? std::string()
                                    : WriteWholeFile("--heights-out", options.heightsOut,
@@ -372,8 +425,20 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       anyFailed = true;
     }
   }
-  if (html) {
-    html->Finish();
+  std::vector<RunEnds> runEnds;
+  runEnds.reserve(overview.Overview().runs.size());
+  for (const RunOverview& run : overview.Overview().runs) runEnds.push_back(run.ends);
+  const std::vector<DoubleRun> doubleRuns = CompareDoubleRuns(runEnds, options.toleranceMm);
+  const ReportFacts facts = MakeReportFacts(options, adjusted && !interrupt.Requested() ? &*adjusted : nullptr);
+  // After Ctrl-C the output ends with what was imported, and a job of which
+  // no file was imported has no overview.
+  const bool anyImported = std::any_of(overview.Overview().files.begin(), overview.Overview().files.end(),
+                                       [](const FileOverview& file) { return file.failure.empty(); });
+  if (table && anyImported && !interrupt.Requested()) WriteOverviewTable(out, facts, overview.Overview(), doubleRuns);
+  if (json && !interrupt.Requested()) json->WriteDoubleRuns(overview.Overview(), doubleRuns);
+  if (html && !html->Finish(facts, overview.Overview(), doubleRuns)) {
+    Complain(std::string("cannot read back the HTML report's temporary file: ") + std::strerror(errno));
+    anyFailed = true;
   }
   if (!out.Flush()) {
     Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));

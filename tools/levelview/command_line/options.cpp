@@ -34,6 +34,8 @@ enum class Option {
   kControl,
   kTolerance,
   kMaxImbalance,
+  kMaxAccumulatedImbalance,
+  kMaxSpread,
   kAdjust,
   kSigma,
   kWeight,
@@ -64,6 +66,8 @@ constexpr OptionName kOptionNames[] = {
     {"control", Option::kControl, 0, true},
     {"tolerance", Option::kTolerance, 0, true},
     {"max-imbalance", Option::kMaxImbalance, 0, true},
+    {"max-accumulated-imbalance", Option::kMaxAccumulatedImbalance, 0, true},
+    {"max-spread", Option::kMaxSpread, 0, true},
     {"adjust", Option::kAdjust, 0, false},
     {"sigma", Option::kSigma, 0, true},
     {"weight", Option::kWeight, 0, true},
@@ -164,6 +168,14 @@ bool Apply(const OptionName& entry, const std::string& value, Options& options, 
     }
     case Option::kMaxImbalance:
       if (!ParseLength(value, "--max-imbalance", "metres", options.maxImbalance, error)) return false;
+      break;
+    case Option::kMaxAccumulatedImbalance:
+      if (!ParseLength(value, "--max-accumulated-imbalance", "metres", options.maxAccumulatedImbalance, error)) {
+        return false;
+      }
+      break;
+    case Option::kMaxSpread:
+      if (!ParseLength(value, "--max-spread", "millimetres", options.maxSpreadMm, error)) return false;
       break;
     case Option::kAdjust:
       options.adjust = true;
@@ -317,8 +329,10 @@ Options:
                         json   JSON Lines: objects for the file, each run,
                                point, sight, warning and summary, for jq
                         csv    one row per point with a header row (RFC 4180:
-                               quoted where needed, CR LF line ends)
-                        html   one self-contained page: per run its summary,
+                               quoted where needed, CR LF line ends); a known
+                               point's last fore reading carries its check
+                        html   one self-contained page: the job and the
+                               overview first, then per run its summary,
                                heights, set-ups, a profile and its warnings
       --known NAME=HEIGHT
                         the known height of point NAME in metres, to check
@@ -329,6 +343,11 @@ Options:
                         the run's length in kilometres (default 12)
       --max-imbalance M flag set-ups whose back and fore distances differ by
                         more than M metres
+      --max-accumulated-imbalance M
+                        flag runs whose back - fore distance imbalance,
+                        accumulated over the run, exceeds M metres
+      --max-spread MM   flag paired set-ups whose two pairs' height
+                        differences differ by more than MM millimetres
       --adjust          adjust the network of all runs of all FILES by least
                         squares, the known heights (--known, --control) held
                         fixed; see "The network adjustment" below
@@ -399,7 +418,14 @@ The levelling (height of collimation), per run:
   the run's length, the back/fore distance imbalance, and the misclosure at
   the closing point (computed - known) against a known height from --known,
   --control, or the run's own start when it ends where it began (a loop);
-  allowed is tolerance x sqrt(length in km).
+  allowed is tolerance x sqrt(length in km). Every change point with a known
+  height is checked the same way over the length up to it. Two runs between
+  the same marks in opposite directions (forward and return) are compared at
+  the end: the sum of their height differences against tolerance x sqrt(mean
+  length in km). The table ends with an overview of every run's verdicts; the
+  HTML report opens with the job (files, job names, notes), its date
+  (SOURCE_DATE_EPOCH when set), levelview's version, the settings and that
+  overview.
 
 Warnings (stderr as FILE:LINE: warning: ..., and "warning" objects in JSON):
   a value the plug-in read as a number although it is not a plain decimal
@@ -420,13 +446,19 @@ JSON objects (one per line; fields without a value are null):
    "paired_flag","flag_disagrees","start_point","start_height",
    "start_height_assumed","setups","reduced_setups","complete","sum_back",
    "sum_fore","back_minus_fore","height_change","distance",
-   "setup_imbalances","accumulated_imbalance","imbalances_exceeded","closing_point",
+   "setup_imbalances","accumulated_imbalance","imbalances_exceeded",
+   "accumulated_imbalance_exceeded","pair_spreads","spreads_exceeded","closing_point",
    "closing_height","known_height","known_from","misclosure","allowed",
-   "within_tolerance"}                 after each run; metres
+   "within_tolerance","known_points","known_points_outside"}
+                                      after each run; metres
   {"type":"warning","file","line","message"}
   {"type":"file_summary","file","lines","runs","points",
    "points_before_first_run","dropped","warnings","cancelled"}
   {"type":"error","file","message"}   a file that could not be imported
+  {"type":"double_run","from","to","forward_file","forward_run",
+   "forward_height_change","forward_distance","back_file","back_run",
+   "back_height_change","back_distance","discrepancy","allowed",
+   "within_tolerance"}                 per forward and return pair, at the end
 
 Progress and Ctrl-C:
   A progress bar fitted to the terminal's width appears on stderr during a
@@ -462,7 +494,7 @@ Exit status:
   1    a file could not be read or was refused (the other files are still
        shown), or the output could not be written
   2    mistake on the command line (also a bad --known, --control,
-       --tolerance or --max-imbalance), or an unknown encoding
+       --tolerance or a --max-... limit), or an unknown encoding
   3    the plug-in could not be loaded or created
   4    warnings, with --strict
   130  interrupted by Ctrl-C

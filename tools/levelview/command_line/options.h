@@ -21,10 +21,12 @@ struct Options {
   bool strict = false;  // a warning makes the exit status 4
   bool help = false;
   bool version = false;
-  KnownHeights known;                     // from --known NAME=HEIGHT
-  std::vector<std::string> controlFiles;  // --control FILE, read by the caller
-  double toleranceMm = 12.0;              // --tolerance MM
-  std::optional<double> maxImbalance;     // --max-imbalance M
+  KnownHeights known;                             // from --known NAME=HEIGHT
+  std::vector<std::string> controlFiles;          // --control FILE, read by the caller
+  double toleranceMm = 12.0;                      // --tolerance MM
+  std::optional<double> maxImbalance;             // --max-imbalance M
+  std::optional<double> maxAccumulatedImbalance;  // --max-accumulated-imbalance M
+  std::optional<double> maxSpreadMm;              // --max-spread MM
   // The network adjustment (--adjust and the options that go with it).
   bool adjust = false;
   std::optional<double> sigmaMm;  // --sigma MM; none: the tolerance / 3

@@ -16,6 +16,13 @@ std::string_view WithoutTrailingSpaces(const char* text) {
   return view;
 }
 
+// A record's text as people read it, without the spaces around it.
+std::string_view WithoutSurroundingSpaces(std::string_view view) {
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+  return view;
+}
+
 std::string PluralText(std::uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -73,6 +80,7 @@ void ImportSink::EndImport() {
     WarnLoneCarriageReturns();
     if (cut.bytesAfter > 0) Warn(cut.line, CutMessage(cut));
   }
+  TakeNotes();
   outcome_.ended = true;
   progress_.End();
   receiver_.FileEnds(outcome_.summary);
@@ -212,6 +220,23 @@ void ImportSink::DropOpenPoint() {
                           "\" has no start height (the value in columns 25 to 34 is blank or zero): its starting "
                           "point is left out");
   }
+}
+
+void ImportSink::TakeNotes() {
+  std::vector<FileNote>& notes = outcome_.summary.notes;
+  notes.clear();
+  for (const RawLines::Note& raw : rawLines_.NotesPassed()) {
+    FileNote& note = notes.emplace_back();
+    note.line = raw.line;
+    note.job = raw.job;
+    const std::string_view bytes = WithoutSurroundingSpaces(raw.text);
+    if (decoder_.IsUtf8Already(bytes)) {
+      note.text.assign(bytes);
+    } else {
+      decoder_.ToUtf8(bytes, note.text);
+    }
+  }
+  outcome_.summary.notesLeftOut = rawLines_.NotesLeftOut();
 }
 
 void ImportSink::Decode(std::string_view bytes, RecordText& text) {

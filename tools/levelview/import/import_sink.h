@@ -81,6 +81,9 @@ class ImportSink final : public ILevelDataSink {
   // Drops the point begun last if it was never committed.
   void DropOpenPoint();
   void Warn(std::int32_t line, std::string message);
+  // The job and note records the raw lines passed, as UTF-8, into the
+  // file's summary.
+  void TakeNotes();
   // The file's bytes as UTF-8 into a record's text.
   void Decode(std::string_view bytes, RecordText& text);
   // Warnings of the raw line at `line`, and of lines passed on the way.

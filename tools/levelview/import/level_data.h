@@ -18,7 +18,8 @@
 
 namespace Levelview {
 
-struct ReducedRun;  // levelling/reduced_run.h
+struct ReducedRun;       // levelling/reduced_run.h
+struct KnownPointCheck;  // levelling/run_checks.h
 
 // The file as the import begins.
 struct FileHeading {
@@ -134,6 +135,10 @@ struct PointRecord {
   std::optional<double> height;
   // Its adjusted height when the network is adjusted (--adjust), metres.
   std::optional<double> adjustedHeight;
+  // On the last fore reading of a known point that the run passes or closes
+  // on: its misclosure and verdict, set by the heights stage; null
+  // otherwise. Valid during the call only.
+  const KnownPointCheck* knownPoint = nullptr;
 
   // A sight carries sight values, a block number or a kind; a run's starting
   // point carries none of them.
@@ -161,6 +166,14 @@ struct WarningRecord {
   std::string message;
 };
 
+// A job record (code 10) or note record (code 13) of the file: what it says
+// about the survey (job name, operator, instrument, procedure, remarks).
+struct FileNote {
+  std::int32_t line = 0;
+  bool job = false;  // a job record, else a note
+  std::string text;  // UTF-8, spaces around it removed
+};
+
 // Sent once when the import has ended.
 struct FileSummary {
   std::int32_t lines = 0;  // lines the plug-in handled
@@ -170,6 +183,10 @@ struct FileSummary {
   std::size_t dropped = 0;
   std::size_t warnings = 0;
   bool cancelled = false;
+  // The file's job and note records read, the first RawLines::kMostNotes,
+  // and how many more there were.
+  std::vector<FileNote> notes = {};
+  std::size_t notesLeftOut = 0;
 };
 
 }  // namespace Levelview

@@ -101,8 +101,21 @@ bool RawLines::NextLine() {
     }
     ++number_;
     if (loneCr) loneCr_.push_back(number_);
+    if (view_.size() >= 2 && view_[0] == '1' && (view_[1] == '0' || view_[1] == '3')) KeepNote();
     return true;
   }
+}
+
+void RawLines::KeepNote() {
+  if (notes_.size() == kMostNotes) {
+    ++notesLeftOut_;
+    return;
+  }
+  constexpr std::size_t kTextStart = 4;
+  Note& note = notes_.emplace_back();
+  note.line = number_;
+  note.job = view_[1] == '0';
+  if (view_.size() > kTextStart) note.text.assign(view_.substr(kTextStart));
 }
 
 std::string_view RawLines::Line(std::int32_t number) {

@@ -33,6 +33,22 @@ class RawLines {
   // the caller takes them out.
   std::vector<std::int32_t>& LinesWithLoneCarriageReturns() { return loneCr_; }
 
+  // A job record (code 10) or a note record (code 13) passed so far: what
+  // the file says about the survey (job, operator, instrument, procedure).
+  // The plug-in gives a job's name only inside the run names and a note
+  // not at all, so levelview reads them here.
+  struct Note {
+    std::int32_t line = 0;
+    bool job = false;  // a job record, else a note
+    std::string text;  // the record's bytes after its code and mode (columns 5 on), in the file's code page
+  };
+  // The most notes kept per file: the report shows them on its first page.
+  static constexpr std::size_t kMostNotes = 100;
+  // The notes passed so far, the first kMostNotes of them, and how many
+  // more were passed.
+  const std::vector<Note>& NotesPassed() const { return notes_; }
+  std::size_t NotesLeftOut() const { return notesLeftOut_; }
+
   // What lies after the text that the plug-in reads, once the lines have
   // been walked to the end (FinishLines does that).
   struct Cut {
@@ -51,6 +67,8 @@ class RawLines {
   bool NextLine();
   // Reads more of the file behind what is buffered; false at its end.
   bool Fill();
+  // Keeps the current line, a job or note record, in notes_.
+  void KeepNote();
 
   int fd_ = -1;
   std::vector<char> buffer_;
@@ -66,6 +84,8 @@ class RawLines {
   std::string_view view_;        // the current line's kept bytes
   bool pastEnd_ = false;
   std::vector<std::int32_t> loneCr_;
+  std::vector<Note> notes_;
+  std::size_t notesLeftOut_ = 0;
 };
 
 }  // namespace Levelview

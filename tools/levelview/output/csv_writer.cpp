@@ -61,7 +61,7 @@ void AppendInteger(OutputBuffer& out, const std::optional<std::int32_t>& value) 
 CsvWriter::CsvWriter(OutputBuffer& out) : out_(out) {
   out_.Append(
       "file,run,run_name,paired_a,paired_b,line,type,name,block,value,reading,distance,height,label,kind,"
-      "back_sight_line,fore_sight_line\r\n");
+      "back_sight_line,fore_sight_line,known_height,misclosure,allowed,within_tolerance\r\n");
   out_.EndRecord();
 }
 
@@ -88,7 +88,7 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
   }
   // The longest a row can be, but for its name and the run's fields, with
   // room for the short texts' pieces (OutputBuffer::Cursor::ShortText).
-  constexpr std::size_t kFixedMost = 256;
+  constexpr std::size_t kFixedMost = 384;
   OutputBuffer::Cursor at(
       out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size() + point.label.size()));
   at.Text(fileField_);
@@ -119,9 +119,33 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
   PutMarkedLine(at, point, point.backSightLine);
   at.Char(',');
   PutMarkedLine(at, point, point.foreSightLine);
+  if (point.knownPoint != nullptr) {
+    PutKnownPoint(at, *point.knownPoint);
+  } else {
+    at.Literal(",,,,");
+  }
   at.Literal("\r\n");
   out_.Commit(at.End());
   out_.EndRecord();
+}
+
+// The check of a known point the run passes or closes on: its known height,
+// misclosure, allowed size and verdict, each after a comma.
+void CsvWriter::PutKnownPoint(OutputBuffer::Cursor& at, const KnownPointCheck& check) {
+  at.Char(',');
+  at.Metres(check.knownHeight);
+  at.Char(',');
+  at.Metres(check.misclosure);
+  at.Char(',');
+  if (check.allowed) at.Metres(*check.allowed);
+  at.Char(',');
+  if (check.withinTolerance) {
+    if (*check.withinTolerance) {
+      at.Literal("true");
+    } else {
+      at.Literal("false");
+    }
+  }
 }
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
@@ -160,6 +184,14 @@ void CsvWriter::WriteQuotedRow(const PointRecord& point) {
   AppendInteger(out_, point.backSightLine);
   out_.Append(',');
   AppendInteger(out_, point.foreSightLine);
+  if (point.knownPoint != nullptr) {
+    constexpr std::size_t kKnownPointMost = 4 * (kNumberTextMax + 1) + 8;
+    OutputBuffer::Cursor at(out_.Reserve(kKnownPointMost));
+    PutKnownPoint(at, *point.knownPoint);
+    out_.Commit(at.End());
+  } else {
+    out_.Append(",,,,");
+  }
   out_.Append("\r\n");
   out_.EndRecord();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "levelling/run_checks.h"
 #include "tools/levelview/import/level_data.h"
 #include "tools/levelview/import/record_receiver.h"
 #include "tools/levelview/output/output_buffer.h"
@@ -12,7 +13,8 @@
 
 namespace Levelview {
 
-// RFC 4180 CSV: the header row once, then one row per point (CR LF ends).
+// RFC 4180 CSV: the header row once, then one row per point (CR LF ends);
+// the row of a known point's last fore reading carries its check.
 class CsvWriter final : public RecordReceiver {
  public:
   // Writes the header row.
@@ -28,6 +30,7 @@ class CsvWriter final : public RecordReceiver {
 
  private:
   void PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point, const std::optional<std::int32_t>& line);
+  static void PutKnownPoint(OutputBuffer::Cursor& at, const KnownPointCheck& check);
   void WriteQuotedRow(const PointRecord& point);
   OutputBuffer& out_;
   std::string fileField_;  // the file's name as a field, with its comma

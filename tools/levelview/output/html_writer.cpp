@@ -1,20 +1,31 @@
 #include "tools/levelview/output/html_writer.h"
 
+#include "tools/levelview/output/html/html_front_page.h"
 #include "tools/levelview/output/html/html_output.h"
 #include "tools/levelview/output/html/html_report.h"
 
 namespace Levelview {
 
-HtmlWriter::HtmlWriter(OutputBuffer& out) : out_(out) {
-  HtmlOutput html(out_);
-  WriteHtmlReportBegin(html, "Levelling report");
-  html.EndRecord();
+bool HtmlWriter::Open(std::string& error) {
+  if (!bodyFile_.Open(error)) return false;
+  body_.emplace(bodyFile_.Descriptor());
+  return true;
 }
 
-void HtmlWriter::Finish() {
+bool HtmlWriter::Finish(const ReportFacts& facts, const JobOverview& overview,
+                        const std::vector<DoubleRun>& doubleRuns) {
+  {
+    HtmlOutput html(out_);
+    WriteHtmlReportBegin(html, "Levelling report");
+    WriteHtmlFrontPage(html, facts, overview, doubleRuns);
+    html.EndRecord();
+  }
+  if (!body_->Flush()) return false;
+  const bool copied = bodyFile_.CopyTo(out_);
   HtmlOutput html(out_);
   WriteHtmlReportEnd(html);
   html.EndRecord();
+  return copied;
 }
 
 void HtmlWriter::FileBegins(const FileHeading& file) {
@@ -28,8 +39,8 @@ void HtmlWriter::RunBegins(const RunHeading& run) { inRun_ = run.number != 0; }
 void HtmlWriter::RunEnds(const RunSummary& run) {
   inRun_ = false;
   if (run.levelling == nullptr) return;
-  HtmlOutput html(out_);
-  WriteHtmlReportRun(html, *run.levelling, run.number);
+  HtmlOutput html(*body_);
+  WriteHtmlReportRun(html, *run.levelling, run.number, ++sections_);
   html.EndRecord();
 }
 
@@ -40,7 +51,7 @@ void HtmlWriter::Warning(const WarningRecord& warning) {
 
 void HtmlWriter::FileEnds(const FileSummary& file) {
   if (fileWarnings_.empty() && !file.cancelled) return;
-  HtmlOutput html(out_);
+  HtmlOutput html(*body_);
   html << "<div class=\"file-notes\">\n<h3>" << Escaped{path_} << ": outside its runs</h3>\n";
   if (file.cancelled) {
     html << "<p class=\"verdict outside\">Import cancelled after line " << file.lines
@@ -64,7 +75,7 @@ void HtmlWriter::FileEnds(const FileSummary& file) {
 }
 
 void HtmlWriter::FileFailed(const std::string& path, const std::string& message) {
-  HtmlOutput html(out_);
+  HtmlOutput html(*body_);
   html << "<div class=\"file-notes\">\n<p class=\"verdict outside\">" << Escaped{path} << ": " << Escaped{message}
        << "</p>\n</div>\n";
   html.EndRecord();

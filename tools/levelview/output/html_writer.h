@@ -1,24 +1,36 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_WRITER_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_WRITER_H
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "levelling/double_runs.h"
 #include "tools/levelview/import/level_data.h"
 #include "tools/levelview/import/record_receiver.h"
 #include "tools/levelview/output/output_buffer.h"
+#include "tools/levelview/output/report_facts.h"
+#include "tools/levelview/output/spill_file.h"
+#include "tools/levelview/stages/job_overview_stage.h"
 
 namespace Levelview {
 
-// One self-contained HTML page (html_report.h): per reduced run its section,
-// written when the run ends; per file the warnings outside its runs and a
-// file that failed. Finish writes the page's end.
+// One self-contained HTML page (html_report.h): the first page
+// (html_front_page.h), then per reduced run its section, per file the
+// warnings outside its runs and a file that failed. The sections are
+// written as the runs end into the body, a private temporary file
+// (spill_file.h), since the first page needs all runs; Finish writes the
+// page: its start, the first page, the body and its end.
 class HtmlWriter final : public RecordReceiver {
  public:
-  // Writes the page's start.
-  explicit HtmlWriter(OutputBuffer& out);
-  // Writes the page's end, once every file is through.
-  void Finish();
+  explicit HtmlWriter(OutputBuffer& out) : out_(out) {}
+  // Makes the body's file; false with `error` set when it cannot.
+  bool Open(std::string& error);
+  // Where the sections go, the adjustment's after the runs included.
+  OutputBuffer& Body() { return *body_; }
+  // Writes the page once every file is through; false when the body cannot
+  // be read back.
+  bool Finish(const ReportFacts& facts, const JobOverview& overview, const std::vector<DoubleRun>& doubleRuns);
 
   void FileBegins(const FileHeading& file) override;
   void RunBegins(const RunHeading& run) override;
@@ -30,8 +42,11 @@ class HtmlWriter final : public RecordReceiver {
 
  private:
   OutputBuffer& out_;
+  SpillFile bodyFile_;
+  std::optional<OutputBuffer> body_;
   std::string path_;
-  bool inRun_ = false;  // a named run, whose warnings its section shows
+  bool inRun_ = false;        // a named run, whose warnings its section shows
+  std::size_t sections_ = 0;  // run sections written
   std::vector<WarningRecord> fileWarnings_;
 };
 

@@ -289,9 +289,10 @@ void JsonLinesWriter::RunEnds(const RunSummary& run) {
         "\"start_height\":null,\"start_height_assumed\":null,\"setups\":null,\"reduced_setups\":null,"
         "\"complete\":false,\"sum_back\":null,\"sum_fore\":null,\"back_minus_fore\":null,\"height_change\":null,"
         "\"distance\":null,\"setup_imbalances\":null,\"accumulated_imbalance\":null,\"imbalances_exceeded\":null,"
+        "\"accumulated_imbalance_exceeded\":null,\"pair_spreads\":null,\"spreads_exceeded\":null,"
         "\"closing_point\":null,"
         "\"closing_height\":null,\"known_height\":null,\"known_from\":null,\"misclosure\":null,\"allowed\":null,"
-        "\"within_tolerance\":null");
+        "\"within_tolerance\":null,\"known_points\":null,\"known_points_outside\":null");
   }
   End(out_);
 }
@@ -340,6 +341,18 @@ void JsonLinesWriter::AppendLevelling(const ReducedRun& run) {
   metres("accumulated_imbalance", checks.accumulatedImbalance);
   field("imbalances_exceeded");
   AppendCount(out_, checks.imbalancesExceeded);
+  field("accumulated_imbalance_exceeded");
+  AppendBool(out_, checks.accumulatedImbalanceExceeded);
+  field("pair_spreads");
+  out_.Append('[');
+  for (std::size_t s = 0; s < reduction.setups.size(); ++s) {
+    if (s > 0) out_.Append(',');
+    const std::optional<double>& spreadMm = reduction.setups[s].pairSpreadMm;
+    AppendMetres(out_, spreadMm ? std::optional<double>(*spreadMm / 1000.0) : std::nullopt);
+  }
+  out_.Append(']');
+  field("spreads_exceeded");
+  AppendCount(out_, checks.spreadsExceeded);
   field("closing_point");
   AppendText(out_, checks.closingPoint, checks.closingHeight.has_value());
   metres("closing_height", checks.closingHeight);
@@ -350,6 +363,28 @@ void JsonLinesWriter::AppendLevelling(const ReducedRun& run) {
   metres("allowed", checks.allowed);
   field("within_tolerance");
   AppendBool(out_, checks.withinTolerance);
+  field("known_points");
+  out_.Append('[');
+  for (const KnownPointCheck& point : checks.knownPoints) {
+    if (&point != checks.knownPoints.data()) out_.Append(',');
+    out_.Append("{\"point\":");
+    AppendString(out_, point.point);
+    out_.Append(",\"line\":");
+    out_.AppendInteger(point.line);
+    metres("height", point.height);
+    metres("known_height", point.knownHeight);
+    field("known_from");
+    AppendString(out_, point.knownFrom);
+    metres("distance", point.distance);
+    metres("misclosure", point.misclosure);
+    metres("allowed", point.allowed);
+    field("within_tolerance");
+    AppendBool(out_, point.withinTolerance);
+    out_.Append('}');
+  }
+  out_.Append(']');
+  field("known_points_outside");
+  AppendCount(out_, checks.knownPointsOutside);
 }
 
 void JsonLinesWriter::Warning(const WarningRecord& warning) {
@@ -390,6 +425,40 @@ void JsonLinesWriter::FileFailed(const std::string& path, const std::string& mes
   out_.Append(",\"message\":");
   AppendString(out_, message);
   End(out_);
+}
+
+void JsonLinesWriter::WriteDoubleRuns(const JobOverview& overview, const std::vector<DoubleRun>& doubleRuns) {
+  for (const DoubleRun& pair : doubleRuns) {
+    const RunOverview& forward = overview.runs[pair.forward];
+    const RunOverview& back = overview.runs[pair.back];
+    out_.Append("{\"type\":\"double_run\",\"from\":");
+    AppendString(out_, forward.ends.from);
+    out_.Append(",\"to\":");
+    AppendString(out_, forward.ends.to);
+    out_.Append(",\"forward_file\":");
+    AppendString(out_, forward.file);
+    out_.Append(",\"forward_run\":");
+    AppendCount(out_, forward.number);
+    out_.Append(",\"forward_height_change\":");
+    AppendMetres(out_, forward.ends.heightChange);
+    out_.Append(",\"forward_distance\":");
+    AppendMetres(out_, forward.ends.distance);
+    out_.Append(",\"back_file\":");
+    AppendString(out_, back.file);
+    out_.Append(",\"back_run\":");
+    AppendCount(out_, back.number);
+    out_.Append(",\"back_height_change\":");
+    AppendMetres(out_, back.ends.heightChange);
+    out_.Append(",\"back_distance\":");
+    AppendMetres(out_, back.ends.distance);
+    out_.Append(",\"discrepancy\":");
+    AppendMetres(out_, pair.discrepancy);
+    out_.Append(",\"allowed\":");
+    AppendMetres(out_, pair.allowed);
+    out_.Append(",\"within_tolerance\":");
+    AppendBool(out_, pair.withinTolerance);
+    End(out_);
+  }
 }
 
 }  // namespace Levelview

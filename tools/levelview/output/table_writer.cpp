@@ -172,6 +172,37 @@ void AppendImbalances(std::string& text, const std::vector<SetupCheck>& checks,
   text.resize(static_cast<std::size_t>(at - text.data()));
 }
 
+// With --max-spread: the largest pair spread and the set-ups over the limit.
+void AppendSpreads(std::string& text, const ReducedRun& run) {
+  const RunChecks& checks = run.checks;
+  if (!run.settings.maxSpreadMm || !checks.largestSpreadMm) return;
+  text += "  Pair spread largest " + DecimalText(*checks.largestSpreadMm, 1) + " mm; " +
+          Plural(checks.spreadsExceeded, "set-up", "set-ups") + " over " + DecimalText(*run.settings.maxSpreadMm, 1) +
+          " mm";
+  std::size_t listed = 0;
+  for (std::size_t s = 0; s < checks.setupChecks.size(); ++s) {
+    if (!checks.setupChecks[s].spreadExceeded) continue;
+    text += listed++ == 0 ? ": " : ", ";
+    text += "set-up " + std::to_string(s + 1) + " (line " + std::to_string(run.reduction.setups[s].firstLine) + ") " +
+            SignedMillimetres(*run.reduction.setups[s].pairSpreadMm / 1000.0) + " mm";
+  }
+  text += "\n";
+}
+
+// A change point with a known height, checked as the closing point is.
+void AppendKnownPoint(std::string& text, const KnownPointCheck& point, const CheckSettings& settings) {
+  text += "  Known point " + Printable(point.point) + " (line " + std::to_string(point.line) + ") at " +
+          MetresText(point.height) + " m, known " + MetresText(point.knownHeight) + " m (" +
+          Printable(point.knownFrom) + "): misclosure " + SignedMillimetres(point.misclosure) + " mm";
+  if (point.withinTolerance) {
+    text += ", allowed +-" + MillimetresText(*point.allowed) + " mm (" + DecimalText(settings.toleranceMm, 1) +
+            " mm x sqrt " + DecimalText(*point.distance / 1000.0, 4) +
+            " km): " + (*point.withinTolerance ? "within tolerance" : "OUTSIDE TOLERANCE") + "\n";
+  } else {
+    text += "; not checked: a sight distance is missing\n";
+  }
+}
+
 // The run's levelling below its table: procedure, start, sums with the
 // arithmetic check, set-ups, length, balance and the misclosure's verdict.
 std::string LevellingText(const ReducedRun& run) {
@@ -202,10 +233,14 @@ std::string LevellingText(const ReducedRun& run) {
   text += "\n  Length " + (checks.distance ? DecimalText(*checks.distance, 2) + " m" : std::string("unknown"));
   if (checks.accumulatedImbalance) {
     text += "; distance imbalance (back - fore) accumulated " + DecimalText(*checks.accumulatedImbalance, 2) + " m";
+    if (checks.accumulatedImbalanceExceeded) {
+      text += " (OVER " + DecimalText(*run.settings.maxAccumulatedImbalance, 2) + ")";
+    }
     text += ", per set-up ";
     AppendImbalances(text, checks.setupChecks, run.settings.maxImbalance);
   }
   text += "\n";
+  AppendSpreads(text, run);
   if (checks.closingHeight) {
     text += "  Closing point " + Printable(checks.closingPoint) + " at " + MetresText(*checks.closingHeight) + " m";
     if (checks.knownHeight) {
@@ -227,6 +262,7 @@ std::string LevellingText(const ReducedRun& run) {
                                              : "no known height for the closing point") +
             "\n";
   }
+  for (const KnownPointCheck& point : checks.knownPoints) AppendKnownPoint(text, point, run.settings);
   return text;
 }
 

@@ -147,6 +147,23 @@ void HeightStage::RunEnds(const RunSummary& run) {
   // point of its line.
   const std::vector<ReductionWarning>& found = report_.reduction.warnings;
   std::size_t nextFound = 0;
+  // The known points' checks go with their last fore readings.
+  const RunChecks& checks = report_.checks;
+  const bool closes = checks.misclosure.has_value();
+  if (closes) {
+    closing_.setup = checks.setups - 1;
+    closing_.line = checks.closingLine;
+    closing_.point = checks.closingPoint;
+    closing_.height = checks.closingHeight.value_or(0);
+    closing_.knownHeight = checks.knownHeight.value_or(0);
+    closing_.knownFrom = checks.knownFrom;
+    closing_.distance = checks.distance;
+    closing_.misclosure = *checks.misclosure;
+    closing_.allowed = checks.allowed;
+    closing_.withinTolerance = checks.withinTolerance;
+  }
+  const std::vector<KnownPointCheck>& knownPoints = checks.knownPoints;
+  std::size_t nextKnown = 0;
   for (const Held& held : held_) {
     if (!held.point) {
       next_.Warning(warnings_[held.index]);
@@ -158,8 +175,15 @@ void HeightStage::RunEnds(const RunSummary& run) {
       point.height = report_.reduction.startHeight;
     } else if (sight != kNoSight) {
       point.height = report_.reduction.sights[sight].height;
+      while (nextKnown < knownPoints.size() && knownPoints[nextKnown].line < point.line) ++nextKnown;
+      if (nextKnown < knownPoints.size() && knownPoints[nextKnown].line == point.line) {
+        point.knownPoint = &knownPoints[nextKnown];
+      } else if (closes && point.line == checks.closingLine) {
+        point.knownPoint = &closing_;
+      }
     }
     next_.PointCommitted(point);
+    point.knownPoint = nullptr;
     while (nextFound < found.size() && found[nextFound].line <= point.line) SendWarning(found[nextFound++]);
   }
   while (nextFound < found.size()) SendWarning(found[nextFound++]);

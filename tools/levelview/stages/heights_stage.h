@@ -74,6 +74,7 @@ class HeightStage final : public RecordReceiver {
   // run's starting point, kNoSight for another point.
   std::vector<std::size_t> sightOf_;
   ReducedRun report_;
+  KnownPointCheck closing_;  // the closing point's check, for its point record
 
   std::size_t fileWarnings_ = 0;  // the reduction's warnings in this file
   std::size_t warningsSent_ = 0;

@@ -26,6 +26,20 @@ table.summary th { font-weight: normal; color: #4a5561; }
 .verdict.outside { background: #fbe3e1; color: #9b1c12; border: 1px solid #e59a92; }
 .verdict.unchecked { background: #eef2f5; color: #4a5561; border: 1px solid #c9d2db; }
 tr.flagged td { background: #fff3d6; }
+td.flagged, tr.flagged td.flagged { background: #f7c9c4; color: #9b1c12; font-weight: bold; }
+.badge { display: inline-block; padding: 1px 8px; border-radius: 3px; font-weight: bold; font-size: 13px; }
+.badge.within { background: #e1f3e4; color: #1c6b2a; }
+.badge.outside { background: #fbe3e1; color: #9b1c12; }
+.badge.unchecked { background: #eef2f5; color: #4a5561; font-weight: normal; }
+.outside-text { color: #9b1c12; }
+ul.notes { margin: 0; padding-left: 0; list-style: none; }
+ul.notes li { margin: 1px 0; }
+table.overview td, table.double-runs td, table.files td { vertical-align: top; }
+table.overview, table.double-runs { font-size: 13px; }
+td.marks { white-space: nowrap; }
+a { color: #1d4f8f; }
+ul.flags { padding-left: 20px; color: #9b1c12; margin: 0 0 8px; }
+ul.flags li { margin: 2px 0; }
 .note { color: #4a5561; }
 ul.warnings { padding-left: 20px; }
 ul.warnings li { margin: 2px 0; }
@@ -139,12 +153,22 @@ void Summary(HtmlOutput& html, const ReducedRun& run) {
     html << "unknown</td></tr>";
   }
   if (checks.accumulatedImbalance) {
-    html << "<tr><th>Distance imbalance, accumulated</th><td>" << Decimal{*checks.accumulatedImbalance, 2}
+    html << Markup{checks.accumulatedImbalanceExceeded ? "<tr class=\"flagged\">" : "<tr>"}
+         << "<th>Distance imbalance, accumulated</th><td>" << Decimal{*checks.accumulatedImbalance, 2}
          << " m (back − fore)";
+    if (run.settings.maxAccumulatedImbalance) {
+      html << Markup{checks.accumulatedImbalanceExceeded ? ", over " : ", within "}
+           << Decimal{*run.settings.maxAccumulatedImbalance, 2} << " m";
+    }
     if (run.settings.maxImbalance) {
       html << "; " << checks.imbalancesExceeded << " set-up(s) over " << Decimal{*run.settings.maxImbalance, 2} << " m";
     }
     html << "</td></tr>";
+  }
+  if (checks.largestSpreadMm && run.settings.maxSpreadMm) {
+    html << Markup{checks.spreadsExceeded > 0 ? "<tr class=\"flagged\">" : "<tr>"}
+         << "<th>Pair spread, largest</th><td>" << Decimal{*checks.largestSpreadMm, 1} << " mm; "
+         << checks.spreadsExceeded << " set-up(s) over " << Decimal{*run.settings.maxSpreadMm, 1} << " mm</td></tr>";
   }
   if (checks.closingHeight) {
     html << "<tr><th>Closing point</th><td>" << Escaped{checks.closingPoint} << " at " << Metres{*checks.closingHeight}
@@ -195,7 +219,7 @@ void Setups(HtmlOutput& html, const ReducedRun& run) {
   for (std::size_t s = 0; s < run.reduction.setups.size(); ++s) {
     const SetupResult& setup = run.reduction.setups[s];
     const SetupCheck& check = s < run.checks.setupChecks.size() ? run.checks.setupChecks[s] : unchecked;
-    if (check.imbalanceExceeded) {
+    if (check.imbalanceExceeded || check.spreadExceeded) {
       html << "<tr class=\"flagged\">";
     } else {
       html << "<tr>";
@@ -204,8 +228,59 @@ void Setups(HtmlOutput& html, const ReducedRun& run) {
                 Escaped{setup.backName}, " → ", Escaped{setup.foreName}, "</td>", MetresCell{setup.meanBack},
                 MetresCell{setup.meanFore}, MetresCell{setup.collimation}, DistanceCell{setup.backDistance},
                 DistanceCell{setup.foreDistance}, DistanceCell{check.imbalance},
-                DistanceCell{check.accumulatedImbalance}, "<td class=\"n\">");
+                DistanceCell{check.accumulatedImbalance},
+                Markup{check.spreadExceeded ? "<td class=\"n flagged\">" : "<td class=\"n\">"});
     if (setup.pairSpreadMm) html << SignedMillimetres{*setup.pairSpreadMm / 1000.0};
+    html << "</td></tr>";
+  }
+  html << "</tbody></table>";
+}
+
+// What the limits and the known points along the run flag, under the
+// verdict: each set-up whose pair spread is over --max-spread, the
+// accumulated imbalance over --max-accumulated-imbalance, and each known
+// point outside its tolerance.
+void Flags(HtmlOutput& html, const ReducedRun& run) {
+  const RunChecks& checks = run.checks;
+  if (checks.spreadsExceeded == 0 && !checks.accumulatedImbalanceExceeded && checks.knownPointsOutside == 0) return;
+  html << "<ul class=\"flags\">";
+  for (std::size_t s = 0; s < checks.setupChecks.size(); ++s) {
+    if (!checks.setupChecks[s].spreadExceeded) continue;
+    const SetupResult& setup = run.reduction.setups[s];
+    html << "<li>Set-up " << (s + 1) << " (lines " << setup.firstLine << "–" << setup.lastLine << "): pair spread "
+         << SignedMillimetres{*setup.pairSpreadMm / 1000.0} << " mm, over " << Decimal{*run.settings.maxSpreadMm, 1}
+         << " mm</li>";
+  }
+  if (checks.accumulatedImbalanceExceeded) {
+    html << "<li>Accumulated distance imbalance " << Decimal{*checks.accumulatedImbalance, 2} << " m, over "
+         << Decimal{*run.settings.maxAccumulatedImbalance, 2} << " m</li>";
+  }
+  for (const KnownPointCheck& point : checks.knownPoints) {
+    if (point.withinTolerance != false) continue;
+    html << "<li>Known point " << Escaped{point.point} << " (line " << point.line << "): misclosure "
+         << SignedMillimetres{point.misclosure} << " mm, outside ±" << Millimetres{*point.allowed} << " mm</li>";
+  }
+  html << "</ul>";
+}
+
+// The change points with a known height, checked as the closing point is.
+void KnownPoints(HtmlOutput& html, const ReducedRun& run) {
+  html << "<table class=\"known-points\"><thead><tr><th>Line</th><th>Point</th><th>Height (m)</th>"
+          "<th>Known (m)</th><th>From</th><th>Along the run (m)</th><th>Misclosure (mm)</th><th>Allowed (mm)</th>"
+          "<th>Verdict</th></tr></thead><tbody>";
+  for (const KnownPointCheck& point : run.checks.knownPoints) {
+    html << Markup{point.withinTolerance == false ? "<tr class=\"flagged\">" : "<tr>"};
+    html.Append("<td class=\"n\">", point.line, "</td><td>", Escaped{point.point}, "</td>",
+                MetresCell{std::optional<double>(point.height)}, MetresCell{std::optional<double>(point.knownHeight)},
+                "<td>", Escaped{point.knownFrom}, "</td>", DistanceCell{point.distance}, "<td class=\"n\">",
+                SignedMillimetres{point.misclosure}, "</td><td class=\"n\">");
+    if (point.allowed) html << "±" << Millimetres{*point.allowed};
+    html << "</td><td>";
+    if (!point.withinTolerance) {
+      html << "not checked: a sight distance is missing";
+    } else {
+      html << Markup{*point.withinTolerance ? "within" : "outside"};
+    }
     html << "</td></tr>";
   }
   html << "</tbody></table>";
@@ -238,13 +313,18 @@ void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title) {
        << "</h1>\n";
 }
 
-void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number) {
-  html << "<section class=\"run\">\n<h2>" << Escaped{run.file} << " · Run " << number;
+void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number, std::size_t anchor) {
+  html << "<section class=\"run\" id=\"run-" << anchor << "\">\n<h2>" << Escaped{run.file} << " · Run " << number;
   if (!run.name.empty()) html << ": " << Escaped{run.name};
   html << "</h2>\n";
   Verdict(html, run.checks);
   html << "\n";
+  Flags(html, run);
   Summary(html, run);
+  if (!run.checks.knownPoints.empty()) {
+    html << "\n<h3>Known points along the run</h3>\n";
+    KnownPoints(html, run);
+  }
   html << "\n<figure>";
   std::optional<KnownClosing> known;
   // Not beside heights from an assumed 0, which say nothing of it.

@@ -22,8 +22,9 @@ namespace Levelview {
 void WriteHtmlReportBegin(HtmlOutput& html, std::string_view title);
 
 // Writes one run's section. `number` is the run's number as the other
-// formats show it.
-void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number);
+// formats show it; the section's id is "run-ANCHOR", which the overview
+// links to (`anchor` counts the report's runs from 1).
+void WriteHtmlReportRun(HtmlOutput& html, const ReducedRun& run, std::size_t number, std::size_t anchor);
 
 // Writes the page's end.
 void WriteHtmlReportEnd(HtmlOutput& html);
