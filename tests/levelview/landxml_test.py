@@ -27,12 +27,15 @@ LEVELVIEW = None
 SCHEMA = None
 RUN_LIMIT_SECONDS = 120
 NS = {"x": "http://www.landxml.org/schema/LandXML-1.2"}
-CONTROL = ["--control", "examples/benchmarks.csv"]
+CONTROL_FILES = ["examples/benchmarks.csv", "examples/double-run/benchmarks.csv"]
+CONTROL = [argument for path in CONTROL_FILES for argument in ("--control", path)]
 EXAMPLES = sorted("examples/" + name for name in os.listdir(os.path.join(SOURCE_DIR, "examples"))
                   if name.endswith(".sdr"))
 NETWORK = ["examples/network/north.sdr", "examples/network/south.sdr"]
-# Each example alone, the network's files together, and all of them as one job.
-JOBS = [[name] for name in EXAMPLES] + [NETWORK, EXAMPLES + NETWORK]
+DOUBLE_RUN = ["examples/double-run/forward.sdr", "examples/double-run/return.sdr"]
+# Each example alone, the network's and the double run's files together, and
+# all of them as one job.
+JOBS = [[name] for name in EXAMPLES] + [NETWORK, DOUBLE_RUN, EXAMPLES + NETWORK + DOUBLE_RUN]
 # The purpose of a sight by its label, as the README tells the labels.
 PURPOSES = {"BS": "backsight", "BS1": "backsight", "BS2": "backsight", "FS": "foresight", "FS1": "foresight",
             "FS2": "foresight", "IS": "sideshot", "FIX": "sideshot"}
@@ -45,10 +48,13 @@ def run_levelview(args):
 
 
 def known_heights():
-    """The examples' known heights as the control file writes them."""
-    with open(os.path.join(SOURCE_DIR, "examples", "benchmarks.csv")) as f:
-        rows = [line.strip().split(",") for line in f if line.strip()]
-    return {name: height for name, height in rows[1:]}
+    """The examples' known heights as the control files write them."""
+    heights = {}
+    for path in CONTROL_FILES:
+        with open(os.path.join(SOURCE_DIR, path)) as f:
+            rows = [line.strip().split(",") for line in f if line.strip()]
+        heights.update({name: height for name, height in rows[1:]})
+    return heights
 
 
 def json_records(args):
