@@ -134,25 +134,15 @@ NetworkAdjustment AdjustFiles(Plugin::IFileImportPlugin& plugin, const Options& 
 }
 
 // The LandXML document's heading: levelview's version and the time it is
-// written, in UTC; SOURCE_DATE_EPOCH (seconds since 1970), when set, in
-// place of the clock, for output that builds the same twice.
+// written, as the report's date (ReportTimeOf).
 LandXmlHeading LandXmlHeadingNow() {
-  std::time_t now = std::time(nullptr);
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {  // NOLINT(concurrency-mt-unsafe): nothing sets it
-    char* end = nullptr;
-    const long long seconds = std::strtoll(epoch, &end, 10);
-    if (end != epoch && *end == '\0' && seconds >= 0) now = static_cast<std::time_t>(seconds);
-  }
-  std::tm utc{};
-  if (gmtime_r(&now, &utc) == nullptr) {
-    now = std::time(nullptr);  // a time too far off for the calendar
-    gmtime_r(&now, &utc);
-  }
+  const ReportTime time = ReportTimeOf(std::getenv("SOURCE_DATE_EPOCH"),
+                                       std::time(nullptr));  // NOLINT(concurrency-mt-unsafe): nothing sets it
   char date[32];
-  char time[32];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &utc);
-  std::strftime(time, sizeof time, "%H:%M:%SZ", &utc);
-  return {TOLVAREN_VERSION, date, time};
+  char clock[16];
+  std::snprintf(date, sizeof date, "%04lld-%02d-%02d", time.year, time.month, time.day);
+  std::snprintf(clock, sizeof clock, "%02d:%02d:%02dZ", time.hour, time.minute, time.second);
+  return {TOLVAREN_VERSION, date, clock};
 }
 
 // What the LandXML document is made of: the collected runs (taken from the

@@ -33,7 +33,7 @@ std::optional<std::int64_t> Seconds(const char* text) {
 
 }  // namespace
 
-std::string ReportDate(const char* sourceDateEpoch, std::time_t now) {
+ReportTime ReportTimeOf(const char* sourceDateEpoch, std::time_t now) {
   const std::int64_t seconds = Seconds(sourceDateEpoch).value_or(static_cast<std::int64_t>(now));
   constexpr std::int64_t kDay = 86400;
   std::int64_t days = seconds / kDay;
@@ -42,13 +42,21 @@ std::string ReportDate(const char* sourceDateEpoch, std::time_t now) {
     inDay += kDay;
     --days;
   }
+  ReportTime time;
   std::int64_t year = 0;
-  int month = 0;
-  int day = 0;
-  CivilFromDays(days, year, month, day);
+  CivilFromDays(days, year, time.month, time.day);
+  time.year = static_cast<long long>(year);
+  time.hour = static_cast<int>(inDay / 3600);
+  time.minute = static_cast<int>(inDay % 3600 / 60);
+  time.second = static_cast<int>(inDay % 60);
+  return time;
+}
+
+std::string ReportDate(const char* sourceDateEpoch, std::time_t now) {
+  const ReportTime time = ReportTimeOf(sourceDateEpoch, now);
   char text[64];
-  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d UTC", static_cast<long long>(year), month, day,
-                static_cast<int>(inDay / 3600), static_cast<int>(inDay % 3600 / 60));
+  std::snprintf(text, sizeof text, "%04lld-%02d-%02d %02d:%02d UTC", time.year, time.month, time.day, time.hour,
+                time.minute);
   return text;
 }
 

@@ -28,10 +28,23 @@ struct ReportFacts {
   std::optional<AdjustmentOverview> adjustment;
 };
 
-// The report's date, "YYYY-MM-DD HH:MM UTC": `sourceDateEpoch` (the
-// SOURCE_DATE_EPOCH environment variable, seconds since 1970, so that a
-// report can be made again byte for byte) when it is set and a plain count
-// of seconds, else `now`. Takes no locale and no time zone.
+// When a report or export was made, in UTC.
+struct ReportTime {
+  long long year = 1970;
+  int month = 1;  // 1 to 12
+  int day = 1;    // 1 to 31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// `sourceDateEpoch` (the SOURCE_DATE_EPOCH environment variable, seconds
+// since 1970, so that a report can be made again byte for byte) when it is
+// set and a plain count of seconds, else `now`. Takes no locale and no time
+// zone.
+ReportTime ReportTimeOf(const char* sourceDateEpoch, std::time_t now);
+
+// The report's date, "YYYY-MM-DD HH:MM UTC", of ReportTimeOf.
 std::string ReportDate(const char* sourceDateEpoch, std::time_t now);
 
 }  // namespace Levelview
