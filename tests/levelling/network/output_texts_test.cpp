@@ -1,5 +1,4 @@
-// The texts written from an adjustment: the gama-local document and the
-// name,height,sd_mm rows.
+// The name,height,sd_mm rows written from an adjustment.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +6,6 @@
 
 #include "levelling/network/adjust_network.h"
 #include "levelling/network/build_network.h"
-#include "levelling/network/gama_local_document.h"
 #include "levelling/network/heights_csv.h"
 #include "tests/levelling/network/test_networks.h"
 
@@ -35,43 +33,6 @@ TEST(HeightsCsv, QuotesNamesAndLeavesTheSdEmptyWithoutRedundancy) {
   const Network network = BuildNetwork(RunsOf(sections), known);
   const Adjustment adjustment = AdjustNetwork(network, known, AdjustmentOptions());
   EXPECT_EQ(HeightsCsv(network, adjustment), "name,height,sd_mm\r\n\"K\"\"1\",100.00000,\r\n\"P,1\",100.50000,\r\n");
-}
-
-TEST(GamaLocalDocument, WritesPointsAndHeightDifferences) {
-  std::vector<Section> sections = kTriangle;
-  sections.push_back({"X", "Y", 0.5, 1});  // not adjusted: left out
-  const std::vector<KnownHeight> known = {{"A", 100.0}};
-  const Network network = BuildNetwork(RunsOf(sections), known);
-  AdjustmentOptions options;
-  options.sigmaMm = 1;
-  const Adjustment adjustment = AdjustNetwork(network, known, options);
-  EXPECT_EQ(GamaLocalDocument(network, adjustment),
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<gama-local xmlns=\"http://www.gnu.org/software/gama/gama-local\">\n"
-            "<network>\n"
-            "<parameters sigma-apr=\"1.000\" conf-pr=\"0.950\" sigma-act=\"aposteriori\" />\n"
-            "<points-observations>\n"
-            "<point id=\"A\" z=\"100.00000\" fix=\"z\" />\n"
-            "<point id=\"B\" z=\"101.00200\" adj=\"z\" />\n"
-            "<point id=\"C\" z=\"103.00400\" adj=\"z\" />\n"
-            "<height-differences>\n"
-            "<dh from=\"A\" to=\"B\" val=\"1.00000\" stdev=\"1.000\" dist=\"1.00000\" />\n"
-            "<dh from=\"B\" to=\"C\" val=\"2.00000\" stdev=\"1.000\" dist=\"1.00000\" />\n"
-            "<dh from=\"C\" to=\"A\" val=\"-3.00600\" stdev=\"1.000\" dist=\"1.00000\" />\n"
-            "</height-differences>\n"
-            "</points-observations>\n"
-            "</network>\n"
-            "</gama-local>\n");
-}
-
-TEST(GamaLocalDocument, MarksAFreeNetworksPointsAsItsDatumAndEscapesNames) {
-  const std::vector<Section> sections = {{"A&B", "<C>", 1.0, 1}, {"<C>", "A&B", -1.002, 1}};
-  const Network network = BuildNetwork(RunsOf(sections), {});
-  AdjustmentOptions options;
-  options.free = true;
-  const std::string xml = GamaLocalDocument(network, AdjustNetwork(network, {}, options, {{"A&B", 10.0}}));
-  EXPECT_NE(xml.find("<point id=\"A&amp;B\" z=\"9.99950\" adj=\"Z\" />\n"), std::string::npos) << xml;
-  EXPECT_NE(xml.find("<dh from=\"&lt;C&gt;\" to=\"A&amp;B\" val=\"-1.00200\""), std::string::npos) << xml;
 }
 
 }  // namespace

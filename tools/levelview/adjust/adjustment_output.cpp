@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "levelling/network/gama_local_document.h"
+#include "tools/levelview/output/html/html_output.h"
 #include "tools/levelview/output/number_text.h"
 
 namespace Levelview {
@@ -268,7 +268,7 @@ std::string ResidualPlot(const Levelling::Adjustment& adjustment) {
 }
 
 std::string Cell(const std::string& text, bool number) {
-  return std::string(number ? "<td class=\"n\">" : "<td>") + Levelling::XmlEscaped(text) + "</td>";
+  return std::string(number ? "<td class=\"n\">" : "<td>") + HtmlEscaped(text) + "</td>";
 }
 
 }  // namespace
@@ -278,9 +278,9 @@ void WriteAdjustmentHtml(OutputBuffer& out, const NetworkAdjustment& result) {
   const Levelling::Adjustment& adjustment = result.adjustment;
   std::string text = "<section class=\"adjustment\" id=\"adjustment\">\n<h2>Adjustment of the network</h2>\n";
   const bool passed = adjustment.globalTest && adjustment.globalTest->passed;
-  text += std::string("<p class=\"") + (passed ? "ok" : "fail") + "\"><strong>" +
-          Levelling::XmlEscaped(Verdict(adjustment)) + "</strong></p>\n";
-  text += "<p>" + Levelling::XmlEscaped(SuspectText(adjustment, network)) + "</p>\n";
+  text += std::string("<p class=\"") + (passed ? "ok" : "fail") + "\"><strong>" + HtmlEscaped(Verdict(adjustment)) +
+          "</strong></p>\n";
+  text += "<p>" + HtmlEscaped(SuspectText(adjustment, network)) + "</p>\n";
   text += "<p>" + std::string(adjustment.free ? "Free network (the mean height of its points kept). " : "") +
           "Unknowns " + std::to_string(adjustment.unknowns) + ", observations " +
           std::to_string(adjustment.observationCount) + ", redundancy " + std::to_string(adjustment.redundancy) +

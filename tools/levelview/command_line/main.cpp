@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "levelling/double_runs.h"
-#include "levelling/network/gama_local_document.h"
 #include "levelling/network/heights_csv.h"
 #include "tools/levelview/adjust/adjusted_height_stage.h"
 #include "tools/levelview/adjust/adjustment_output.h"
@@ -31,6 +30,7 @@
 #include "tools/levelview/input/input_copy.h"
 #include "tools/levelview/input/text_encoding.h"
 #include "tools/levelview/output/csv_writer.h"
+#include "tools/levelview/output/gama_local_document.h"
 #include "tools/levelview/output/html_writer.h"
 #include "tools/levelview/output/json_writer.h"
 #include "tools/levelview/output/landxml_document.h"
@@ -398,9 +398,9 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
                                    : WriteWholeFile("--heights-out", options.heightsOut,
                                                     Levelling::HeightsCsv(adjusted->network, adjusted->adjustment));
     const std::string gamaError =
-        options.gamaXml.empty() ? std::string()
-                                : WriteWholeFile("--gama-xml", options.gamaXml,
-                                                 Levelling::GamaLocalDocument(adjusted->network, adjusted->adjustment));
+        options.gamaXml.empty()
+            ? std::string()
+            : WriteWholeFile("--gama-xml", options.gamaXml, GamaLocalDocument(adjusted->network, adjusted->adjustment));
     for (const std::string& message : {heightsError, gamaError}) {
       if (message.empty()) continue;
       Complain(message);

@@ -116,4 +116,10 @@ char* WriteHtmlEscaped(char* out, std::string_view utf8) {
   return out;
 }
 
+std::string HtmlEscaped(std::string_view utf8) {
+  std::string text(utf8.size() * kHtmlEscapedMostPerByte, '\0');
+  text.resize(static_cast<std::size_t>(WriteHtmlEscaped(text.data(), utf8) - text.data()));
+  return text;
+}
+
 }  // namespace Levelview

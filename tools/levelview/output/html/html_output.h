@@ -19,7 +19,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "tools/levelview/output/html/html_output.h"
 #include "tools/levelview/output/number_text.h"
 #include "tools/levelview/output/output_buffer.h"
 
@@ -33,6 +32,9 @@ constexpr std::size_t kHtmlEscapedMostPerByte = 6;
 // U+FFFD. Returns the end of what it wrote; `out` has room for
 // kHtmlEscapedMostPerByte bytes per byte of `utf8`.
 char* WriteHtmlEscaped(char* out, std::string_view utf8);
+
+// `utf8` escaped as WriteHtmlEscaped writes it.
+std::string HtmlEscaped(std::string_view utf8);
 
 // A text from a level file or the command line, escaped as it goes out.
 struct Escaped {

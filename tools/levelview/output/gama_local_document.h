@@ -4,21 +4,18 @@
 // its datum), and each observation a <dh> with its value (m), standard
 // deviation (mm) and length (km). The parts that were not adjusted are left
 // out.
-#ifndef TOLVAREN_LEVELLING_NETWORK_GAMA_LOCAL_DOCUMENT_H
-#define TOLVAREN_LEVELLING_NETWORK_GAMA_LOCAL_DOCUMENT_H
+#ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_GAMA_LOCAL_DOCUMENT_H
+#define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_GAMA_LOCAL_DOCUMENT_H
 
 #include <string>
 
 #include "levelling/network/adjustment.h"
 #include "levelling/network/network.h"
 
-namespace Levelling {
+namespace Levelview {
 
-std::string GamaLocalDocument(const Network& network, const Adjustment& adjustment);
+std::string GamaLocalDocument(const Levelling::Network& network, const Levelling::Adjustment& adjustment);
 
-// `text` with &, <, >, " and ' as XML entities.
-std::string XmlEscaped(const std::string& text);
-
-}  // namespace Levelling
+}  // namespace Levelview
 
 #endif

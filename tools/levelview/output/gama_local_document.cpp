@@ -1,8 +1,16 @@
-#include "levelling/network/gama_local_document.h"
+#include "tools/levelview/output/gama_local_document.h"
 
 #include <cstdio>
 
-namespace Levelling {
+#include "tools/levelview/output/xml_text.h"
+
+namespace Levelview {
+
+using Levelling::AdjustedObservation;
+using Levelling::AdjustedPoint;
+using Levelling::NetworkObservation;
+using Levelling::PointStatus;
+
 namespace {
 
 // A number in the "C" locale with `decimals` digits after the point.
@@ -14,34 +22,7 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
-std::string XmlEscaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
-std::string GamaLocalDocument(const Network& network, const Adjustment& adjustment) {
+std::string GamaLocalDocument(const Levelling::Network& network, const Levelling::Adjustment& adjustment) {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gama-local xmlns=\"http://www.gnu.org/software/gama/gama-local\">\n"
@@ -54,7 +35,7 @@ std::string GamaLocalDocument(const Network& network, const Adjustment& adjustme
   for (std::size_t p = 0; p < network.points.size(); ++p) {
     const AdjustedPoint& point = adjustment.points[p];
     if (point.status == PointStatus::kNotAdjusted) continue;
-    xml += "<point id=\"" + XmlEscaped(network.points[p]) + "\" z=\"" + Fixed(point.height, 5) + "\" ";
+    xml += "<point id=\"" + XmlText(network.points[p]) + "\" z=\"" + Fixed(point.height, 5) + "\" ";
     xml += point.status == PointStatus::kKnown ? "fix=\"z\"" : adjusted;
     xml += " />\n";
   }
@@ -63,12 +44,12 @@ std::string GamaLocalDocument(const Network& network, const Adjustment& adjustme
     const AdjustedObservation& observation = adjustment.observations[i];
     if (!observation.adjusted) continue;
     const NetworkObservation& section = network.observations[i];
-    xml += "<dh from=\"" + XmlEscaped(network.points[section.from]) + "\" to=\"" +
-           XmlEscaped(network.points[section.to]) + "\" val=\"" + Fixed(section.heightDifference, 5) + "\" stdev=\"" +
-           Fixed(observation.sigmaMm, 3) + "\" dist=\"" + Fixed(section.length / 1000.0, 5) + "\" />\n";
+    xml += "<dh from=\"" + XmlText(network.points[section.from]) + "\" to=\"" + XmlText(network.points[section.to]) +
+           "\" val=\"" + Fixed(section.heightDifference, 5) + "\" stdev=\"" + Fixed(observation.sigmaMm, 3) +
+           "\" dist=\"" + Fixed(section.length / 1000.0, 5) + "\" />\n";
   }
   xml += "</height-differences>\n</points-observations>\n</network>\n</gama-local>\n";
   return xml;
 }
 
-}  // namespace Levelling
+}  // namespace Levelview
