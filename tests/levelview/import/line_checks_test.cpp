@@ -166,6 +166,30 @@ TEST(LevelviewLineChecks, SightLineMessagesSayWhatWasRead) {
   EXPECT_EQ(messages[2], "no label (columns 29 to 44): the sight has no kind");
 }
 
+TEST(LevelviewLineChecks, SightValuesSayWhichFieldsCannotBeRead) {
+  // The unreadable fields are those the messages name, the same that the
+  // automaton refuses on its own.
+  Levelview::PointRecord point;
+  point.valueA = 1;
+  point.valueB = 2;
+  const std::string lines[] = {
+      std::string("63NMT001") + "   2.78380" + "    30.205" + "BS",
+      std::string("63NMT001") + "      1.5m" + "    30.205" + "BS",
+      std::string("63NMT001") + "   2.78380" + "          " + "FS",
+      std::string("63NMT001") + "          " + "       abc" + "IS",
+      std::string("63NMT001") + "   2.7",
+      std::string("63NMT"),
+  };
+  for (const std::string& line : lines) {
+    SCOPED_TRACE(line);
+    std::vector<std::string> messages;
+    const Levelview::UnreadableValues unreadable = Levelview::CheckSightValues(line, point, messages);
+    EXPECT_EQ(unreadable.valueA, !IsPlainDecimalAt(line, 8, 10));
+    EXPECT_EQ(unreadable.valueB, !IsPlainDecimalAt(line, 18, 10));
+    EXPECT_EQ(messages.size(), (unreadable.valueA ? 1u : 0u) + (unreadable.valueB ? 1u : 0u));
+  }
+}
+
 // The messages the checks themselves give for the sight record `line`.
 std::vector<std::string> MessagesOfSightLine(std::string_view line) {
   Levelview::PointRecord point;

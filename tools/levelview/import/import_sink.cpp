@@ -265,9 +265,9 @@ void ImportSink::CheckRawLine(std::int32_t line, bool sight) {
     // The label as the file gives it: the reduction reads set-ups from it.
     const std::string_view label = SightLabel(raw);
     Decode(label, point_.label);
-    CheckSightValues(raw, point_, messages_);
-    point_.valueAUnreadable = !IsPlainDecimalAt(raw, kSightValueA.offset, kSightValueA.count);
-    point_.valueBUnreadable = !IsPlainDecimalAt(raw, kSightValueB.offset, kSightValueB.count);
+    const UnreadableValues unreadable = CheckSightValues(raw, point_, messages_);
+    point_.valueAUnreadable = unreadable.valueA;
+    point_.valueBUnreadable = unreadable.valueB;
     CheckSightLabel(label, messages_);
   } else {
     point_.label.Clear();

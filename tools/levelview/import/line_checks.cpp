@@ -16,11 +16,13 @@ std::size_t LeadingSpaces(std::string_view text) {
 
 bool AllSpaces(std::string_view text) { return LeadingSpaces(text) == text.size(); }
 
+// Spaces cut from both ends; a label's field is mostly the spaces after it.
 std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = LeadingSpaces(text);
-  std::size_t end = text.size();
-  while (end > first && text[end - 1] == ' ') --end;
-  return text.substr(first, end - first);
+  const char* first = text.data();
+  const char* end = first + text.size();
+  while (first < end && *first == ' ') ++first;
+  while (end > first && end[-1] == ' ') --end;
+  return {first, static_cast<std::size_t>(end - first)};
 }
 
 bool IsBlank(std::string_view text) { return AllSpaces(text); }
@@ -123,11 +125,14 @@ std::string Columns(const FieldPlace& place) {
   }
 }
 
-inline void CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
+// Whether the field at `place` is a plain decimal number; the message
+// when it is not.
+inline bool CheckValue(std::string_view line, const FieldPlace& place, const std::optional<double>& read,
                        std::vector<std::string>& messages) {
-  if (!PlainDecimalAt(line, place.offset, place.count)) {
-    AddValueMessage(Field(line, place.offset, place.count), place, read, messages);
-  }
+  const std::string_view field = Field(line, place.offset, place.count);
+  if (PlainDecimal(field)) return true;
+  AddValueMessage(field, place, read, messages);
+  return false;
 }
 
 // Whether a label without spaces around it is BS, FS, IS or FIX, then
@@ -184,9 +189,11 @@ std::string QuotedField(std::string_view field) {
   return quoted;
 }
 
-void CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
-  CheckValue(line, kSightValueA, point.valueA, messages);
-  CheckValue(line, kSightValueB, point.valueB, messages);
+UnreadableValues CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages) {
+  UnreadableValues unreadable;
+  unreadable.valueA = !CheckValue(line, kSightValueA, point.valueA, messages);
+  unreadable.valueB = !CheckValue(line, kSightValueB, point.valueB, messages);
+  return unreadable;
 }
 
 void CheckSightLabel(std::string_view label, std::vector<std::string>& messages) {

@@ -41,9 +41,7 @@ std::string_view FieldOf(std::string_view line, std::size_t offset, std::size_t 
 // "0x10", "1.2.3", "nan" and "inf" are not.
 bool IsPlainDecimal(std::string_view field);
 
-// IsPlainDecimal(FieldOf(line, offset, count)), with a quicker way for the
-// shape nearly every value field has where the line goes on 16 bytes
-// from `offset`.
+// IsPlainDecimal(FieldOf(line, offset, count)).
 bool IsPlainDecimalAt(std::string_view line, std::size_t offset, std::size_t count);
 
 // Whether a label, spaces around it removed, is one of the twelve that give
@@ -58,9 +56,17 @@ std::string QuotedField(std::string_view field);
 // it, spaces around it removed; empty when the line is too short.
 std::string_view SightLabel(std::string_view line);
 
+// Which value fields of a sight record are blank or no plain decimal
+// number: what the plug-in read from them is no reading or distance.
+struct UnreadableValues {
+  bool valueA = false;  // the reading
+  bool valueB = false;  // the distance
+};
+
 // Messages about the value fields of the sight record `line` from which
-// `point` was made.
-void CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages);
+// `point` was made; returns which of them cannot be read, found by the same
+// look at the fields.
+UnreadableValues CheckSightValues(std::string_view line, const PointRecord& point, std::vector<std::string>& messages);
 
 // The message about a sight's `label` (as SightLabel gives it), if it is
 // none of the known ones.

@@ -277,7 +277,7 @@ std::uint64_t ScaledToNearest(double magnitude, int decimals) {
 // Writes `scaled` / 10^decimals with all its decimals ("0.0013" for 13 and
 // 4), after a minus sign if `negative`.
 char* WriteScaled(char* out, std::uint64_t scaled, int decimals, bool negative) {
-  constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+  static constexpr std::uint32_t kPowersOfTen[] = {1, 10, 100, 1000, 10000};
   if (negative) *out++ = '-';
   if (decimals == 2 && scaled < 10000) {
     // Two decimals below 100, as set-up imbalances: two pairs of digits.

@@ -151,8 +151,11 @@ void Marker(const Plot& plot, const ProfilePoint& point, bool end, HtmlOutput& s
   if (end) {
     svg.Append("<rect class=\"end\" x=\"", Coord(x - 5), "\" y=\"", Coord(y - 5), "\" width=\"10\" height=\"10\">");
   } else if (point.changePoint) {
-    svg.Append("<path class=\"change\" d=\"M", Coord(x), " ", Coord(y - 6), " L", Coord(x + 6), " ", Coord(y + 5), " L",
-               Coord(x - 6), " ", Coord(y + 5), " Z\">");
+    // Both lower corners stand at the same height: its text is made once.
+    char foot[PieceMost(Coord(0))];
+    const Markup footText{std::string_view(foot, static_cast<std::size_t>(PutPiece(foot, Coord(y + 5)) - foot))};
+    svg.Append("<path class=\"change\" d=\"M", Coord(x), " ", Coord(y - 6), " L", Coord(x + 6), " ", footText, " L",
+               Coord(x - 6), " ", footText, " Z\">");
   } else if (point.role == SightRole::kIntermediate) {
     svg.Append("<circle class=\"intermediate\" cx=\"", Coord(x), "\" cy=\"", Coord(y), "\" r=\"4\">");
   } else {
