@@ -87,26 +87,31 @@ class DomSummary(html.parser.HTMLParser):
 
 
 class FirstPageSummary(html.parser.HTMLParser):
-    """The links of the page, the ids of its run sections, and its text before
-    the first run section (the first page)."""
+    """The links of the page, the ids of its run sections, and the text of its
+    first page (the front-page division)."""
 
     def __init__(self):
         super().__init__()
         self.links = []
         self.section_ids = []
         self.first_page = ""
-        self.in_first_page = True
+        self.depth = 0  # of <div> elements inside the first page, itself included
 
     def handle_starttag(self, tag, attrs):
         attrs = dict(attrs)
         if tag == "a" and attrs.get("href", "").startswith("#"):
             self.links.append(attrs["href"][1:])
         if tag == "section" and attrs.get("class") == "run":
-            self.in_first_page = False
             self.section_ids.append(attrs.get("id"))
+        if tag == "div" and (self.depth > 0 or attrs.get("class") == "front-page"):
+            self.depth += 1
+
+    def handle_endtag(self, tag):
+        if tag == "div" and self.depth > 0:
+            self.depth -= 1
 
     def handle_data(self, data):
-        if self.in_first_page:
+        if self.depth > 0:
             self.first_page += data + " "
 
 
@@ -219,6 +224,24 @@ class HtmlReportInBrowser(unittest.TestCase):
         self.assertEqual(verdicts, ["within", "within", "within", "outside", "within", "within", "checked"])
         for figures in ("+2.1 / ±4.9", "-1.6 / ±3.5", "-1.3 / ±6.0", "+12.5 / ±6.0", "-0.7 / ±3.4", "-0.1 / ±2.1"):
             self.assertIn(figures, page.first_page)
+
+    def test_the_first_page_is_shown_first_under_the_title(self):
+        # The page's own layout, measured in the browser: the title, then the
+        # first page, then the first run section, though the first page is
+        # written last.
+        with open(self.page, encoding="utf-8") as f:
+            page = f.read()
+        measure = ("<script>const y = e => e.getBoundingClientRect().top;"
+                   "const title = y(document.querySelector('h1'));"
+                   "const front = y(document.querySelector('.front-page'));"
+                   "const run = y(document.querySelector('section.run'));"
+                   "document.title = title < front && front < run ? 'shown first' : 'not first';</script>")
+        measured = os.path.join(self.tmp, "measured.html")
+        with open(measured, "w", encoding="utf-8") as f:
+            f.write(page.replace("</body>", measure + "</body>"))
+        result = chromium(["--dump-dom", "file://" + measured], self.profile("order"))
+        self.assertEqual(result.returncode, 0, result.stderr.decode(errors="replace"))
+        self.assertIn("<title>shown first</title>", result.stdout.decode("utf-8"))
 
     def test_screenshot_shows_the_report(self):
         shot = os.path.join(self.tmp, "shot.png")

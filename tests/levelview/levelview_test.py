@@ -970,6 +970,12 @@ class SurveyCheckTests(TempDirTest):
         self.assertEqual((summary["start_height_assumed"], summary["known_points"]), (True, []))
 
 
+def first_page(page):
+    """The HTML report's first page: shown first, written after the runs."""
+    start = page.index('<div class="front-page">')
+    return page[start:page.index("</div>\n</body>", start)]
+
+
 class OverviewTests(TempDirTest):
     """The HTML report's first page and the table's closing overview."""
 
@@ -990,7 +996,7 @@ class OverviewTests(TempDirTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         page = result.stdout.decode()
         self.assertEqual(run_levelview(args, env=env).stdout.decode(), page, "the page is made again byte for byte")
-        first = page[:page.index('<section class="run"')]
+        first = first_page(page)
         version = run_levelview(["--version"]).stdout.decode().split()[1].rstrip(",")
         # 1717520400 s after 1970 is 2024-06-04 17:00 UTC.
         for text in ("<td>2024-06-04 17:00 UTC</td>", "<td>levelview %s</td>" % version, "<td>12.0 mm × √km</td>",
@@ -1020,7 +1026,7 @@ class OverviewTests(TempDirTest):
         args = ["--adjust", "--control", "examples/benchmarks.csv", "examples/network/north.sdr",
                 "examples/network/south.sdr"]
         page = run_levelview(["--format", "html"] + args).stdout.decode()
-        first = page[:page.index('<section class="run"')]
+        first = first_page(page)
         self.assertIn('<h3>Network adjustment</h3>\n<p class="verdict within">global test at 95.0 %: '
                       "m0/sigma0 = 0.552, allowed 0.268 to 1.765: passed</p>", first)
         self.assertIn("data snooping: no standardized residual above 3.29", first)
@@ -1032,14 +1038,11 @@ class OverviewTests(TempDirTest):
         # The network's five runs: none the reverse of another.
         self.assertIn("  (no two runs between the same marks in opposite directions)\n", table)
 
-    def test_the_report_needs_its_temporary_file(self):
+    def test_a_file_not_imported_stands_on_the_first_page(self):
+        # With the reason, and nothing of the page needs a temporary file.
         missing = os.path.join(self.tmp, "missing")
         result = run_levelview(["--format", "html", "examples/plain-run.sdr"], env=dict(os.environ, TMPDIR=missing))
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("levelview: the HTML report: cannot make a temporary file in %s: No such file or directory"
-                      % missing, result.stderr.decode())
-        self.assertEqual(result.stdout, b"")
-        # A file that is not imported stands on the first page with the reason.
+        self.assertEqual(result.returncode, 0, result.stderr)
         page = run_levelview(["--format", "html", "examples/benchmarks.csv"]).stdout.decode()
         self.assertIn("<td>examples/benchmarks.csv</td><td></td><td class=\"n\">0</td><td><span "
                       "class=\"outside-text\">not imported: not an SDR20 level file", page)

@@ -299,10 +299,6 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       break;
     case OutputFormat::kHtml:
       writer = &html.emplace(out);
-      if (!html->Open(error)) {
-        Complain("the HTML report: " + error);
-        return kFileFailed;
-      }
       break;
   }
 
@@ -426,10 +422,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
                                        [](const FileOverview& file) { return file.failure.empty(); });
   if (table && anyImported && !interrupt.Requested()) WriteOverviewTable(out, facts, overview.Overview(), doubleRuns);
   if (json && !interrupt.Requested()) json->WriteDoubleRuns(overview.Overview(), doubleRuns);
-  if (html && !html->Finish(facts, overview.Overview(), doubleRuns)) {
-    Complain(std::string("cannot read back the HTML report's temporary file: ") + std::strerror(errno));
-    anyFailed = true;
-  }
+  if (html) html->Finish(facts, overview.Overview(), doubleRuns);
   if (!out.Flush()) {
     Complain(std::string("cannot write the output: ") + std::strerror(out.Error()));
     anyFailed = true;

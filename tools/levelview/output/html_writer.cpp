@@ -6,26 +6,24 @@
 
 namespace Levelview {
 
-bool HtmlWriter::Open(std::string& error) {
-  if (!bodyFile_.Open(error)) return false;
-  body_.emplace(bodyFile_.Descriptor());
-  return true;
-}
-
-bool HtmlWriter::Finish(const ReportFacts& facts, const JobOverview& overview,
-                        const std::vector<DoubleRun>& doubleRuns) {
-  {
+OutputBuffer& HtmlWriter::Body() {
+  if (!begun_) {
+    begun_ = true;
     HtmlOutput html(out_);
     WriteHtmlReportBegin(html, "Levelling report");
-    WriteHtmlFrontPage(html, facts, overview, doubleRuns);
     html.EndRecord();
   }
-  if (!body_->Flush()) return false;
-  const bool copied = bodyFile_.CopyTo(out_);
-  HtmlOutput html(out_);
+  return out_;
+}
+
+void HtmlWriter::Finish(const ReportFacts& facts, const JobOverview& overview,
+                        const std::vector<DoubleRun>& doubleRuns) {
+  HtmlOutput html(Body());
+  html << "<div class=\"front-page\">\n";
+  WriteHtmlFrontPage(html, facts, overview, doubleRuns);
+  html << "</div>\n";
   WriteHtmlReportEnd(html);
   html.EndRecord();
-  return copied;
 }
 
 void HtmlWriter::FileBegins(const FileHeading& file) {
@@ -39,7 +37,7 @@ void HtmlWriter::RunBegins(const RunHeading& run) { inRun_ = run.number != 0; }
 void HtmlWriter::RunEnds(const RunSummary& run) {
   inRun_ = false;
   if (run.levelling == nullptr) return;
-  HtmlOutput html(*body_);
+  HtmlOutput html(Body());
   WriteHtmlReportRun(html, *run.levelling, run.number, ++sections_);
   html.EndRecord();
 }
@@ -51,7 +49,7 @@ void HtmlWriter::Warning(const WarningRecord& warning) {
 
 void HtmlWriter::FileEnds(const FileSummary& file) {
   if (fileWarnings_.empty() && !file.cancelled) return;
-  HtmlOutput html(*body_);
+  HtmlOutput html(Body());
   html << "<div class=\"file-notes\">\n<h3>" << Escaped{path_} << ": outside its runs</h3>\n";
   if (file.cancelled) {
     html << "<p class=\"verdict outside\">Import cancelled after line " << file.lines
@@ -75,7 +73,7 @@ void HtmlWriter::FileEnds(const FileSummary& file) {
 }
 
 void HtmlWriter::FileFailed(const std::string& path, const std::string& message) {
-  HtmlOutput html(*body_);
+  HtmlOutput html(Body());
   html << "<div class=\"file-notes\">\n<p class=\"verdict outside\">" << Escaped{path} << ": " << Escaped{message}
        << "</p>\n</div>\n";
   html.EndRecord();

@@ -1,7 +1,6 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_WRITER_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_WRITER_H
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "tools/levelview/import/record_receiver.h"
 #include "tools/levelview/output/output_buffer.h"
 #include "tools/levelview/output/report_facts.h"
-#include "tools/levelview/output/spill_file.h"
 #include "tools/levelview/stages/job_overview_stage.h"
 
 namespace Levelview {
@@ -18,19 +16,16 @@ namespace Levelview {
 // One self-contained HTML page (html_report.h): the first page
 // (html_front_page.h), then per reduced run its section, per file the
 // warnings outside its runs and a file that failed. The sections are
-// written as the runs end into the body, a private temporary file
-// (spill_file.h), since the first page needs all runs; Finish writes the
-// page: its start, the first page, the body and its end.
+// written as the runs end, straight to the output, and the first page,
+// which needs all runs, after them: the page's style shows it first. So a
+// report of any size is written as it goes, with nothing held back.
 class HtmlWriter final : public RecordReceiver {
  public:
   explicit HtmlWriter(OutputBuffer& out) : out_(out) {}
-  // Makes the body's file; false with `error` set when it cannot.
-  bool Open(std::string& error);
   // Where the sections go, the adjustment's after the runs included.
-  OutputBuffer& Body() { return *body_; }
-  // Writes the page once every file is through; false when the body cannot
-  // be read back.
-  bool Finish(const ReportFacts& facts, const JobOverview& overview, const std::vector<DoubleRun>& doubleRuns);
+  OutputBuffer& Body();
+  // Writes the first page and the page's end once every file is through.
+  void Finish(const ReportFacts& facts, const JobOverview& overview, const std::vector<DoubleRun>& doubleRuns);
 
   void FileBegins(const FileHeading& file) override;
   void RunBegins(const RunHeading& run) override;
@@ -42,8 +37,7 @@ class HtmlWriter final : public RecordReceiver {
 
  private:
   OutputBuffer& out_;
-  SpillFile bodyFile_;
-  std::optional<OutputBuffer> body_;
+  bool begun_ = false;  // the page's start is written
   std::string path_;
   bool inRun_ = false;        // a named run, whose warnings its section shows
   std::size_t sections_ = 0;  // run sections written

@@ -13,6 +13,11 @@ constexpr char kStyle[] = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 14px; color: #1d232a; margin: 24px auto;
   max-width: 1000px; padding: 0 16px; }
 h1 { font-size: 22px; margin: 0 0 16px; }
+/* The first page comes last in the page, once all runs are known, and is
+   shown first, under the title. */
+body { display: flex; flex-direction: column; }
+body > h1 { order: -2; margin-bottom: 0; }
+body > .front-page { order: -1; }
 h2 { font-size: 18px; margin: 32px 0 8px; padding-top: 12px; border-top: 2px solid #c9d2db; }
 h3 { font-size: 15px; margin: 20px 0 6px; }
 table { border-collapse: collapse; margin: 4px 0 8px; }
