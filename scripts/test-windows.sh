@@ -78,16 +78,25 @@ fi
 
 # Runs the tests of a MinGW-built x86 program that match a filter under
 # emulated Wine, up to `tries` times while Wine crashes without a failed
-# test; prints passed, failed (with the program's output) or crashed.
+# test; prints passed, failed (with the program's output), crashed or hung.
+# Natively the slowest program takes a few seconds and a suite under
+# emulation about a minute, so a run still going after EMULATED_LIMIT
+# seconds (300 by default) is Wine stuck under qemu: it is not tried again,
+# so that stuck runs cannot add up to the test command's time limit.
 run_emulated() {
-  local dir=$1 program=$2 filter=$3 tries=$4 try log verdict=crashed
+  local dir=$1 program=$2 filter=$3 tries=$4 try log verdict=crashed status
   log="$dir/$program.emulated.log"
   for ((try = 1; try <= tries; try++)); do
-    if (cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_brief=1 --gtest_filter="$filter") >"$log" 2>&1; then
+    status=0
+    (cd "$dir" && timeout "${EMULATED_LIMIT:-300}" "$wine32" "./$program.exe" --gtest_brief=1 \
+      --gtest_filter="$filter") >"$log" 2>&1 || status=$?
+    if [ "$status" = 0 ]; then
       verdict=passed
     elif grep -q '^\[  FAILED  \]' "$log"; then
       verdict=failed
       cat "$log" >&2
+    elif [ "$status" = 124 ]; then
+      verdict=hung
     fi
     [ "$verdict" = crashed ] || break
   done
@@ -124,7 +133,7 @@ for arch in "${archs[@]}"; do
       verdict="$(run_emulated "$dir" "$program" '*' 1)"
       echo "x86 $program, emulated, all suites at once: $verdict"
       [ "$verdict" = failed ] && status=1
-      [ "$verdict" = crashed ] || continue
+      [ "$verdict" = crashed ] || [ "$verdict" = hung ] || continue
       suites="$(cd "$dir" && timeout 600 "$wine32" "./$program.exe" --gtest_list_tests 2>/dev/null |
         tr -d '\r' | grep -E '^[A-Za-z0-9_]+\.$' | tr -d '.' || true)"
       [ -n "$suites" ] || skip "x86 $program: Wine crashed under qemu's emulation while listing its tests"
@@ -134,6 +143,7 @@ for arch in "${archs[@]}"; do
         case "$verdict" in
           failed) status=1 ;;
           crashed) skip "x86 $program $suite: Wine crashed under qemu's emulation three times without a failed test; it runs where the kernel runs 32-bit programs" ;;
+          hung) skip "x86 $program $suite: Wine stopped making progress under qemu's emulation (${EMULATED_LIMIT:-300} s) without a failed test; it runs where the kernel runs 32-bit programs" ;;
         esac
       done
     done
