@@ -2,7 +2,8 @@
 # Builds both Windows DLLs (x64 and x86) and their test programs, and runs
 # the tests under Wine in a fresh Wine prefix that is removed afterwards:
 # the MinGW-built suites of each architecture, and the test host built with
-# Microsoft's C++ ABI against each DLL. x86 programs run under Wine's 32-bit
+# Microsoft's C++ ABI against each DLL, and for x64 levelview.exe, whose
+# output must equal the Linux build's golden files. x86 programs run under Wine's 32-bit
 # loader, itself a 32-bit Linux program: where the kernel refuses those,
 # qemu's user-mode emulator runs it (scripts/enable-32bit.sh). The x86
 # table's calling convention is also checked from the DLL's code alone.
@@ -103,6 +104,11 @@ for arch in "${archs[@]}"; do
     timeout 300 "$wine64" "$dir/msvc_host.exe" || status=1
     echo "== x64: MinGW-built suites"
     ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 || status=1
+    echo "== x64: levelview.exe on the examples, against the Linux golden files"
+    exe_start=$SECONDS
+    timeout 600 python3 tests/levelview/windows_exe_test.py --wine "$wine64" --levelview "$dir/levelview.exe" ||
+      status=1
+    echo "x64: levelview.exe tests ran in $((SECONDS - exe_start)) s"
   elif [ "$x86_runs" = native ]; then
     echo "== x86: test host built with Microsoft's C++ ABI"
     timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
