@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds both Windows DLLs (x64 and x86) and their test programs, and runs
 # the tests under Wine in a fresh Wine prefix that is removed afterwards:
-# the MinGW-built suites of each architecture, and the test host built with
-# Microsoft's C++ ABI against each DLL, and for x64 levelview.exe, whose
-# output must equal the Linux build's golden files. x86 programs run under Wine's 32-bit
-# loader, itself a 32-bit Linux program: where the kernel refuses those,
-# qemu's user-mode emulator runs it (scripts/enable-32bit.sh). The x86
-# table's calling convention is also checked from the DLL's code alone.
+# the MinGW-built suites of each architecture, the test host built with
+# Microsoft's C++ ABI against each DLL, and on x64 levelview.exe, whose
+# output must equal the Linux build's golden files. x86 programs run under
+# Wine's 32-bit loader, itself a 32-bit Linux program: where the kernel
+# refuses those, qemu's user-mode emulator runs it (scripts/enable-32bit.sh).
+# The x86 table's calling convention is also checked from the DLL's code
+# alone.
 # Arguments: the architectures to test (default: x64 x86).
 #
 # A step that cannot run here is skipped, said on the last lines and, when
