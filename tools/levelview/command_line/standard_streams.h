@@ -11,7 +11,7 @@ namespace Levelview {
 class StandardStreams {
  public:
   StandardStreams();
-  ~StandardStreams();
+  ~StandardStreams();  // NOLINT(performance-trivially-destructible): restores the console on Windows
   StandardStreams(const StandardStreams&) = delete;
   StandardStreams& operator=(const StandardStreams&) = delete;
 

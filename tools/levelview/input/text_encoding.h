@@ -24,7 +24,7 @@ class TextDecoder {
   // `encoding` is a name iconv knows (see `iconv --list`), on Windows one of
   // the code pages that EncodingNamesHint lists; check IsOpen.
   explicit TextDecoder(const std::string& encoding);
-  ~TextDecoder();
+  ~TextDecoder();  // NOLINT(performance-trivially-destructible): iconv_close on POSIX systems
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
 
