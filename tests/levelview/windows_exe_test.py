@@ -7,8 +7,9 @@ Usage:
 The examples give, in every format, the bytes of the golden files that
 levelview_test.py checks the Linux build against, with the same command
 lines. Further tests: a file and a control file with non-ASCII names, the
-same file from standard input (a file and a pipe), the code pages that
---encoding names, and the messages of what this build leaves out. Wine runs
+same file from standard input (a file and a pipe), Ctrl-C while a pipe is
+copied, the code pages that --encoding names, and the messages of what this
+build leaves out. Wine runs
 in the prefix that WINEPREFIX names, which the caller has made.
 """
 
@@ -17,9 +18,11 @@ import concurrent.futures
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -27,6 +30,8 @@ import levelview_test as linux  # noqa: E402  (the examples, formats and command
 
 WINE = None
 LEVELVIEW = None
+# The Unix path of Windows' temporary folder (%TMP%) in the prefix.
+WINDOWS_TEMP = None
 # Wine converts the arguments from the Unix side's encoding: UTF-8 here.
 ENV = dict(os.environ, LC_ALL="C.UTF-8")
 # Every wait on Wine is bounded; none of these is a measure of speed.
@@ -38,6 +43,16 @@ CONTROL_NAME = "H\u00f6hen-Festpunkte.csv"
 def run(args, cwd=linux.SOURCE_DIR, stdin=subprocess.DEVNULL, data=None):
     return subprocess.run([WINE, LEVELVIEW] + args, cwd=cwd, env=ENV, stdin=stdin, input=data,
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS)
+
+
+def wine_output(args):
+    return subprocess.run([WINE] + args, env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=RUN_LIMIT_SECONDS, check=True).stdout.decode().strip()
+
+
+def temporary_copies():
+    """levelview's copies of standard input and pipes in %TMP%."""
+    return sorted(n for n in os.listdir(WINDOWS_TEMP) if n.lower().startswith("lvw"))
 
 
 def golden(example, suffix):
@@ -99,7 +114,7 @@ class PathTests(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout, self.expected(suffix, "-"))
         # The temporary copies are gone with levelview.
-        self.assertEqual([n for n in os.listdir(self.tmp) if n not in (NAME, CONTROL_NAME)], [])
+        self.assertEqual(temporary_copies(), [])
 
     def test_standard_input_without_the_tag_is_refused(self):
         result = run(["-"], cwd=self.tmp, stdin=None, data=b"no level file\n" * 100)
@@ -113,6 +128,42 @@ class PathTests(unittest.TestCase):
         result = run(["--control", ".", NAME], cwd=self.tmp)
         self.assertEqual(result.returncode, 2)
         self.assertIn(b"--control .: not a regular file but a folder", result.stderr)
+
+
+class CancelTests(unittest.TestCase):
+    """Ctrl-C, which Wine hands to the console's control handlers as SIGINT."""
+
+    def test_ctrl_c_while_standard_input_is_copied(self):
+        process = subprocess.Popen([WINE, LEVELVIEW, "-f", "csv", "-"], cwd=linux.SOURCE_DIR, env=ENV,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        copying = threading.Event()
+
+        def feed():
+            # The input never ends; once more has gone in than a pipe holds,
+            # levelview is copying it.
+            line = linux.sight(b"TP1", b"1.5", b"10", b"IS") + b"\n"
+            block = line * 10000
+            written = 0
+            try:
+                process.stdin.write(linux.HEADER + b"\n")
+                while True:
+                    process.stdin.write(block)
+                    written += len(block)
+                    if written > 8 << 20:
+                        copying.set()
+            except OSError:
+                copying.set()
+
+        threading.Thread(target=feed, daemon=True).start()
+        self.assertTrue(copying.wait(RUN_LIMIT_SECONDS))
+        process.send_signal(signal.SIGINT)
+        out, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
+        self.assertEqual(process.returncode, 130, err)
+        self.assertIn(b"levelview: -: reading cancelled (Ctrl-C)", err)
+        # Nothing of the input was imported: at most CSV's header row.
+        self.assertIn(out.count(b"\r\n"), (0, 1))
+        self.assertTrue(out == b"" or out.endswith(b"\r\n"), out)
+        self.assertEqual(temporary_copies(), [])
 
 
 class EncodingTests(unittest.TestCase):
@@ -160,7 +211,7 @@ class BuildTests(unittest.TestCase):
 
 
 def main():
-    global WINE, LEVELVIEW
+    global WINE, LEVELVIEW, WINDOWS_TEMP
     parser = argparse.ArgumentParser()
     parser.add_argument("--wine", required=True)
     parser.add_argument("--levelview", required=True)
@@ -173,6 +224,7 @@ def main():
     # each test's run ends when levelview ends.
     subprocess.run([WINE, LEVELVIEW, "--version"], env=ENV, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=RUN_LIMIT_SECONDS)
+    WINDOWS_TEMP = wine_output(["winepath.exe", "-u", wine_output(["cmd.exe", "/c", "echo %TMP%"])])
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=1)
 
 

@@ -136,6 +136,12 @@ bool InputCopy::Copy(const std::string& path, const InterruptWatch& interrupt, c
       }
     }
   }
+  // A Ctrl-C that came during the last read, which may then have ended
+  // early (Wine ends it as if the input had ended).
+  if (copied && interrupt.Requested()) {
+    error = "reading cancelled (Ctrl-C)";
+    copied = false;
+  }
   // A first line that is the whole input.
   if (copied && !checked) copied = CheckFirstLine(firstLine, check, error);
   if (!standardInput) ::CloseHandle(in);
