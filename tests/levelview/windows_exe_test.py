@@ -9,8 +9,8 @@ levelview_test.py checks the Linux build against, with the same command
 lines. Further tests: a file and a control file with non-ASCII names, the
 same file from standard input (a file and a pipe), Ctrl-C while a pipe is
 copied, the code pages that --encoding names, and the messages of what this
-build leaves out. Wine runs
-in the prefix that WINEPREFIX names, which the caller has made.
+build leaves out. Wine runs in the prefix that WINEPREFIX names, which the
+caller has made.
 """
 
 import argparse
@@ -186,7 +186,8 @@ class EncodingTests(unittest.TestCase):
             with self.subTest(args=args):
                 result = run(args + ["-f", "json", path])
                 self.assertEqual(result.returncode, 0, result.stderr)
-                sights = [o for o in map(json.loads, result.stdout.decode("utf-8").splitlines()) if o["type"] == "sight"]
+                objects = map(json.loads, result.stdout.decode("utf-8").splitlines())
+                sights = [o for o in objects if o["type"] == "sight"]
                 self.assertEqual([o["name"] for o in sights], want)
 
     def test_an_unknown_encoding_is_a_usage_error(self):
