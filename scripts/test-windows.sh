@@ -127,7 +127,7 @@ for arch in "${archs[@]}"; do
     # program that crashes without a failed test runs again suite by suite,
     # each as a program of its own. A failed test fails the run; a suite that
     # crashed three times is named on the last lines as not run.
-    for program in unit_tests host_tests thread_tests; do
+    for program in unit_tests host_tests thread_tests levelview_unit_tests; do
       verdict="$(run_emulated "$dir" "$program" '*' 1)"
       echo "x86 $program, emulated, all suites at once: $verdict"
       [ "$verdict" = failed ] && status=1
