@@ -51,8 +51,9 @@ def wine_output(args):
 
 
 def temporary_copies():
-    """levelview's copies of standard input and pipes in %TMP%."""
-    return sorted(n for n in os.listdir(WINDOWS_TEMP) if n.lower().startswith("lvw"))
+    """levelview's copies of standard input and pipes in %TMP%, left there
+    by any program so far."""
+    return set(n for n in os.listdir(WINDOWS_TEMP) if n.lower().startswith("lvw"))
 
 
 def golden(example, suffix):
@@ -103,6 +104,7 @@ class PathTests(unittest.TestCase):
     def test_standard_input_from_a_file_and_from_a_pipe(self):
         with open(os.path.join(self.tmp, NAME), "rb") as f:
             data = f.read()
+        copies = temporary_copies()
         for fmt, suffix in linux.FORMATS.items():
             with self.subTest(format=fmt, stdin="file"):
                 with open(os.path.join(self.tmp, NAME), "rb") as f:
@@ -114,7 +116,7 @@ class PathTests(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout, self.expected(suffix, "-"))
         # The temporary copies are gone with levelview.
-        self.assertEqual(temporary_copies(), [])
+        self.assertEqual(temporary_copies() - copies, set())
 
     def test_standard_input_without_the_tag_is_refused(self):
         result = run(["-"], cwd=self.tmp, stdin=None, data=b"no level file\n" * 100)
@@ -134,6 +136,7 @@ class CancelTests(unittest.TestCase):
     """Ctrl-C, which Wine hands to the console's control handlers as SIGINT."""
 
     def test_ctrl_c_while_standard_input_is_copied(self):
+        copies = temporary_copies()
         process = subprocess.Popen([WINE, LEVELVIEW, "-f", "csv", "-"], cwd=linux.SOURCE_DIR, env=ENV,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         copying = threading.Event()
@@ -159,11 +162,13 @@ class CancelTests(unittest.TestCase):
         process.send_signal(signal.SIGINT)
         out, err = process.communicate(timeout=RUN_LIMIT_SECONDS)
         self.assertEqual(process.returncode, 130, err)
-        self.assertIn(b"levelview: -: reading cancelled (Ctrl-C)", err)
+        # Wine may end the read that SIGINT interrupts as the input's end,
+        # before its handler has run: the import then stops at its start.
+        self.assertRegex(err, rb"levelview: -: (reading cancelled|import cancelled \(Ctrl-C\) after line 0;)")
         # Nothing of the input was imported: at most CSV's header row.
         self.assertIn(out.count(b"\r\n"), (0, 1))
         self.assertTrue(out == b"" or out.endswith(b"\r\n"), out)
-        self.assertEqual(temporary_copies(), [])
+        self.assertEqual(temporary_copies() - copies, set())
 
 
 class EncodingTests(unittest.TestCase):
