@@ -177,16 +177,17 @@ class EncodingTests(unittest.TestCase):
     def test_point_names_in_each_code_page(self):
         tmp = tempfile.mkdtemp(prefix="levelview-exe-test-")
         self.addCleanup(shutil.rmtree, tmp, True)
-        names = [b"\xc5S", b"A\x80", b" B", b"TP1", b"\x84\x94"]
+        names = [b"\xc5S", b"A\x80", b" B", b"TP1", b"\x84\x94", b"\x81\x8d"]
         path = linux.sdr_file(tmp, "points.sdr", [linux.HEADER, linux.run_start(b"BM01", b"1.5"), b"62NM    1"] +
                               [linux.sight(n, b"1.5", b"10", b"IS") for n in names])
-        # What the code pages make of the names, by Python's tables; UTF-8
-        # has U+FFFD for each byte that starts no character.
+        # What the code pages make of the names, by Python's tables, with
+        # U+FFFD for a byte that the code page leaves undefined (as glibc's
+        # iconv); UTF-8 has U+FFFD for each byte that starts no character.
         cases = [([], "cp1252"), (["--encoding", "windows-1252"], "cp1252"), (["--encoding", "ISO-8859-1"], "latin-1"),
                  (["--encoding", "CP850"], "cp850"), (["--encoding", "ibm437"], "cp437"),
                  (["--encoding", "Latin9"], "iso8859-15")]
-        cases = [(args, [n.decode(codec) for n in names]) for args, codec in cases]
-        cases.append((["--encoding", "UTF-8"], ["\ufffdS", "A\ufffd", " B", "TP1", "\ufffd\ufffd"]))
+        cases = [(args, [n.decode(codec, errors="replace") for n in names]) for args, codec in cases]
+        cases.append((["--encoding", "UTF-8"], ["\ufffdS", "A\ufffd", " B", "TP1", "\ufffd\ufffd", "\ufffd\ufffd"]))
         for args, want in cases:
             with self.subTest(args=args):
                 result = run(args + ["-f", "json", path])

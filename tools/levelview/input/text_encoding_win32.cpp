@@ -128,6 +128,14 @@ void TextDecoder::Convert(std::string_view bytes, std::string& result) {
       at += length;
     }
   }
+  if (codePage_ >= 1250 && codePage_ <= 1258) {
+    // The bytes that a Windows code page leaves undefined come out as the
+    // C1 controls, which these code pages have no byte for: they did not
+    // convert (iconv says so).
+    for (wchar_t& unit : wide) {
+      if (unit >= 0x80 && unit <= 0x9F) unit = kReplacement;
+    }
+  }
   result = TolvarenHost::WideToUtf8(wide);
 }
 
