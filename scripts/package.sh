@@ -6,11 +6,13 @@
 #                                          examples (packaging/make-debs.sh)
 #   tolvaren-dev_<version>_<arch>.deb      headers, CMake package, tolvaren.pc
 #   tolvaren-dbgsym_<version>_<arch>.deb   the binaries' debug symbols
-#   tolvaren-<version>-windows.zip         x64\ and x86\ tolvaren.dll
-#                                          (stripped), headers, the CMake
+#   tolvaren-<version>-windows.zip         x64\ and x86\ tolvaren.dll and
+#                                          x64\levelview.exe (stripped),
+#                                          headers, the CMake
 #                                          package, the protocol reference,
 #                                          the sample host, LICENSE.txt
-#   tolvaren-<version>-windows-symbols.zip x64\ and x86\ tolvaren.debug
+#   tolvaren-<version>-windows-symbols.zip x64\ and x86\ tolvaren.debug,
+#                                          x64\levelview.debug
 # The builds go to BUILD_ROOT (linux/, windows-x64/, windows-x86/), with the
 # flags Debian builds with and the source and build folders mapped away.
 # Every date is the commit's time (SOURCE_DATE_EPOCH), so the same commit
@@ -155,6 +157,13 @@ for arch in "${architectures[@]}"; do
   "${triple[$arch]}-objcopy" --strip-all --add-gnu-debuglink="$symbols/$arch/tolvaren.debug" \
     "$build/tolvaren.dll" "$stage/$arch/tolvaren.dll"
 done
+# levelview.exe for surveyors, beside the x64 DLL, which it loads from its
+# own folder.
+rm -f "$root/windows-x64/levelview.exe"
+cmake --build "$root/windows-x64" -j 2 --target levelview >/dev/null || fail "the x64 levelview build failed"
+x86_64-w64-mingw32-objcopy --only-keep-debug "$root/windows-x64/levelview.exe" "$symbols/x64/levelview.debug"
+x86_64-w64-mingw32-objcopy --strip-all --add-gnu-debuglink="$symbols/x64/levelview.debug" \
+  "$root/windows-x64/levelview.exe" "$stage/x64/levelview.exe"
 mkdir -p "$stage/include/tolvaren" "$stage/cmake" "$stage/sample-host"
 cp plugin/tolvaren.h plugin/tolvaren_host.h "$stage/include/tolvaren/"
 cp packaging/windows/TolvarenConfig.cmake "$stage/cmake/"
@@ -180,7 +189,7 @@ python3 -m zipfile -l "$zip" | awk 'NR > 1 {print $1}' > "$work/zip-files"
 for file in include/tolvaren/tolvaren.h include/tolvaren/tolvaren_host.h cmake/TolvarenConfig.cmake \
     cmake/TolvarenConfigVersion.cmake HOST-DEVELOPERS.txt PROTOCOL.txt LICENSE.txt CHANGELOG.md \
     sample-host/CMakeLists.txt sample-host/sample_host.cpp sample-host/survey.sdr sample-host/survey.log \
-    x64/tolvaren.dll x86/tolvaren.dll; do
+    x64/tolvaren.dll x86/tolvaren.dll x64/levelview.exe; do
   grep -qx "$zip_name/$file" "$work/zip-files" || fail "$zip lacks $zip_name/$file"
 done
 grep -q '\bLICENSE\b[^.]' "$stage/HOST-DEVELOPERS.txt" && fail "HOST-DEVELOPERS.txt names LICENSE, the zip holds LICENSE.txt"
@@ -202,6 +211,10 @@ for arch in "${architectures[@]}"; do
   [ "$(cat "$work/imports")" = "KERNEL32.dll OLEAUT32.dll msvcrt.dll " ] ||
     fail "$arch/tolvaren.dll imports $(cat "$work/imports")"
 done
+x86_64-w64-mingw32-objdump -p "$unpacked/x64/levelview.exe" | sed -n 's/^\tDLL Name: //p' | sort | tr '\n' ' ' \
+  >"$work/imports"
+[ "$(cat "$work/imports")" = "KERNEL32.dll OLEAUT32.dll SHELL32.dll msvcrt.dll " ] ||
+  fail "x64/levelview.exe imports $(cat "$work/imports")"
 
 # The public header on its own in clang's Microsoft mode (no SDK, no C++
 # library), and beside MinGW's <winsock2.h> in either order.

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds both Windows DLLs (x64 and x86) and their test programs, and runs
 # the tests under Wine in a fresh Wine prefix that is removed afterwards:
-# the MinGW-built suites of each architecture, and the test host built with
-# Microsoft's C++ ABI against each DLL. x86 programs run under Wine's 32-bit
-# loader, itself a 32-bit Linux program: where the kernel refuses those,
-# qemu's user-mode emulator runs it (scripts/enable-32bit.sh). The x86
-# table's calling convention is also checked from the DLL's code alone.
+# the MinGW-built suites of each architecture, the test host built with
+# Microsoft's C++ ABI against each DLL, and on x64 levelview.exe, whose
+# output must equal the Linux build's golden files. x86 programs run under
+# Wine's 32-bit loader, itself a 32-bit Linux program: where the kernel
+# refuses those, qemu's user-mode emulator runs it (scripts/enable-32bit.sh).
+# The x86 table's calling convention is also checked from the DLL's code
+# alone.
 # Arguments: the architectures to test (default: x64 x86).
 #
 # A step that cannot run here is skipped, said on the last lines and, when
@@ -112,6 +114,11 @@ for arch in "${archs[@]}"; do
     timeout 300 "$wine64" "$dir/msvc_host.exe" || status=1
     echo "== x64: MinGW-built suites"
     ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 || status=1
+    echo "== x64: levelview.exe on the examples, against the Linux golden files"
+    exe_start=$SECONDS
+    timeout 600 python3 tests/levelview/windows_exe_test.py --wine "$wine64" --levelview "$dir/levelview.exe" ||
+      status=1
+    echo "x64: levelview.exe tests ran in $((SECONDS - exe_start)) s"
   elif [ "$x86_runs" = native ]; then
     echo "== x86: test host built with Microsoft's C++ ABI"
     timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
@@ -129,7 +136,7 @@ for arch in "${archs[@]}"; do
     # program that crashes without a failed test runs again suite by suite,
     # each as a program of its own. A failed test fails the run; a suite that
     # crashed three times is named on the last lines as not run.
-    for program in unit_tests host_tests thread_tests; do
+    for program in unit_tests host_tests thread_tests levelview_unit_tests; do
       verdict="$(run_emulated "$dir" "$program" '*' 1)"
       echo "x86 $program, emulated, all suites at once: $verdict"
       [ "$verdict" = failed ] && status=1

@@ -373,4 +373,6 @@ Adjustment AdjustNetwork(const Network& network, const std::vector<KnownHeight>&
   return result;
 }
 
+bool NetworkAdjustmentBuilt() { return true; }
+
 }  // namespace Levelling

@@ -30,6 +30,12 @@ namespace Levelling {
 Adjustment AdjustNetwork(const Network& network, const std::vector<KnownHeight>& known,
                          const AdjustmentOptions& options, const std::vector<KnownHeight>& approximate = {});
 
+// Whether this build adjusts networks. A build without the sparse solver
+// (TOLVAREN_NETWORK_ADJUSTMENT off, as for Windows, where SuiteSparse has
+// no MinGW-w64 package) has everything else of the network, and an
+// AdjustNetwork that throws std::logic_error.
+bool NetworkAdjustmentBuilt();
+
 }  // namespace Levelling
 
 #endif

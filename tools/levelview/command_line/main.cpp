@@ -1,7 +1,6 @@
 // levelview: a command-line host of the Tolvaren plug-in. It loads the
 // plug-in, imports SDR20 level files into a sink of its own and shows what
 // the plug-in made of them.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "levelling/double_runs.h"
+#include "levelling/network/adjust_network.h"
 #include "levelling/network/heights_csv.h"
 #include "tools/levelview/adjust/adjusted_height_stage.h"
 #include "tools/levelview/adjust/adjustment_output.h"
@@ -26,7 +27,10 @@
 #include "tools/levelview/adjust/network_collector.h"
 #include "tools/levelview/command_line/options.h"
 #include "tools/levelview/command_line/plugin_loading.h"
+#include "tools/levelview/command_line/program_arguments.h"
+#include "tools/levelview/command_line/standard_streams.h"
 #include "tools/levelview/import/import_file.h"
+#include "tools/levelview/input/file_kind.h"
 #include "tools/levelview/input/input_copy.h"
 #include "tools/levelview/input/text_encoding.h"
 #include "tools/levelview/output/csv_writer.h"
@@ -65,15 +69,14 @@ void Complain(const std::string& message) { std::fprintf(stderr, "levelview: %s\
 // Adds the known heights of a --control file; an error message, or empty.
 std::string ReadControlFile(const std::string& path, KnownHeights& known) {
   // A folder gives nothing and a device may never end.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+  const FileKind kind = KindOf(path);
+  if (kind != FileKind::kUnknown && kind != FileKind::kRegular) {
     return "--control " + path + ": not a regular file but " +
-           (S_ISDIR(status.st_mode)   ? "a folder"
-            : S_ISCHR(status.st_mode) ? "a character device"
-                                      : "no file") +
+           (kind == FileKind::kFolder || kind == FileKind::kCharacterDevice ? KindName(kind) : "no file") +
            ": a control file is a CSV file of name,height rows";
   }
-  std::ifstream file(path, std::ios::binary);
+  // By the UTF-8 path, which on Windows opens by its UTF-16 form.
+  std::ifstream file(std::filesystem::u8path(path), std::ios::binary);
   std::stringstream text;
   if (file) text << file.rdbuf();
   if (!file) return "--control " + path + ": cannot read: " + std::strerror(errno);
@@ -82,7 +85,7 @@ std::string ReadControlFile(const std::string& path, KnownHeights& known) {
 
 // Writes `text` to the file at `path`; an error message, or empty.
 std::string WriteWholeFile(const std::string& option, const std::string& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
   if (file) file << text;
   if (file) file.close();
   if (!file) return option + " " + path + ": cannot write: " + std::strerror(errno);
@@ -168,15 +171,16 @@ LandXmlJob LandXmlJobOf(LandXmlCollector& collected, const KnownHeights& known,
 
 std::string GuidText(const GUID& id) {
   char text[40];
-  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", id.Data1, id.Data2, id.Data3,
-                id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                static_cast<unsigned>(id.Data1), id.Data2, id.Data3, id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3],
+                id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
   return text;
 }
 
 void PrintVersion(const TolvarenHost::PluginLibrary& library, Plugin::IVelkBasedMIP& plugin,
                   const std::string& pluginPath) {
   std::printf("levelview %s, a command-line host of the Tolvaren plug-in\n", TOLVAREN_VERSION);
-  std::printf("plug-in: %s %s\n", library.Take(plugin.GetName()).ToUtf8().c_str(), GuidText(plugin.GetId()).c_str());
+  std::printf("plug-in: %s %s\n", library.Take(plugin.GetName()).ToUtf8().c_str(), GuidText(PluginId(plugin)).c_str());
   std::printf("format: %s (%s)\n", library.Take(plugin.GetFormatName()).ToUtf8().c_str(),
               library.Take(plugin.GetFileFilter()).ToUtf8().c_str());
   std::printf("library: %s\n", pluginPath.c_str());
@@ -230,6 +234,10 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     std::fputs(HelpText(), stdout);
     return std::fflush(stdout) == 0 ? kSuccess : kFileFailed;
   }
+  if (options.adjust && !Levelling::NetworkAdjustmentBuilt()) {
+    Complain("this build of levelview has no network adjustment");
+    return kUsage;
+  }
   if (options.files.empty() && !options.version) {
     Complain("no level file given\nUsage: levelview [OPTIONS] FILE...   (levelview --help tells more)");
     return kUsage;
@@ -246,7 +254,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   const std::string encoding = options.encoding.empty() ? kDefaultEncoding : options.encoding;
   TextDecoder decoder(encoding);
   if (!decoder.IsOpen()) {
-    Complain("unknown encoding '" + encoding + "' (`iconv --list` shows the names)");
+    Complain("unknown encoding '" + encoding + "' (" + EncodingNamesHint() + ")");
     return kUsage;
   }
 
@@ -440,7 +448,8 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
 int main(int argc, char** argv) {
   // First of all, so that Ctrl-C during loading already counts as a cancel.
   const InterruptWatch interrupt;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const StandardStreams streams;
+  const std::vector<std::string> arguments = ProgramArguments(argc, argv);
   try {
     return RunLevelview(arguments, interrupt);
   } catch (const std::exception& exception) {

@@ -369,11 +369,12 @@ Options:
                         set-ups and sights, the heights of every point (the
                         adjusted ones with --adjust)
   -e, --encoding NAME   code page of the texts in the files, as iconv names it
-                        (default WINDOWS-1252; `iconv --list` shows the names).
+                        (default WINDOWS-1252; `iconv --list` shows the names;
+                        on Windows the system's code pages by those names).
                         Output is UTF-8; bytes that do not convert become U+FFFD.
-  -p, --plugin PATH     plug-in library to load (default: tolvaren.so in the
-                        folder of levelview); a name without a slash means a
-                        file in the current folder
+  -p, --plugin PATH     plug-in library to load (default: tolvaren.so, on
+                        Windows tolvaren.dll, in the folder of levelview); a
+                        name without a slash means a file in the current folder
       --force           import a file even when its first line lacks the SDR20
                         tag (columns 5 to 9)
       --strict          exit with status 4 when there was any warning

@@ -10,15 +10,25 @@
 
 namespace Levelview {
 
-// Loads the library at `path`; a path without a slash names a file in the
-// current directory, not one on the library search path. On failure
+// Loads the library at `path`; a path without a slash (on Windows: without
+// a slash, backslash or drive) names a file in the current directory, not
+// one on the library search path. On failure
 // returns none and describes why in `error`, with the loader's message.
 std::optional<TolvarenHost::PluginLibrary> LoadPluginLibrary(const std::string& path, std::string& error);
 
-// The plug-in levelview loads when no --plugin is given: tolvaren.so beside
-// the running executable (as in the build folder), else the one installed
-// with it (TOLVAREN_PLUGIN_FROM_BINDIR, relative to the executable's folder).
+// `path` as the loader gets it: in the current directory when it names no
+// folder.
+std::string LoaderPath(const std::string& path);
+
+// The plug-in levelview loads when no --plugin is given: tolvaren.so
+// (tolvaren.dll on Windows) beside the running executable (as in the build
+// folder and the Windows zip), else the one installed with it
+// (TOLVAREN_PLUGIN_FROM_BINDIR, relative to the executable's folder).
 std::string DefaultPluginPath();
+
+// The plug-in's identifier (GetId, which Windows declares with the result
+// as an argument).
+GUID PluginId(Plugin::IVelkBasedMIP& plugin);
 
 }  // namespace Levelview
 

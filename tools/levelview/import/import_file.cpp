@@ -52,7 +52,7 @@ bool ImportFile(Plugin::IFileImportPlugin& plugin, const std::string& path, cons
     if (!copy.Copy(path, interrupt, tagged, copying, error)) return false;
     importPath = copy.Path();
   }
-  const std::optional<std::u16string> widePath = TolvarenHost::Utf8ToUtf16(importPath);
+  const std::optional<TolvarenHost::PluginPath> widePath = TolvarenHost::PluginPathFromUtf8(importPath);
   if (!widePath) {
     error = "the file name is not valid UTF-8, so it cannot be handed to the plug-in";
     return false;

@@ -1,8 +1,10 @@
 // Standard input, pipes, FIFOs and process substitutions can be read only
 // once, but a host hands the plug-in a path that it opens itself after the
 // tag check has read the first line. Such input is copied to a private
-// temporary file first: one without a name in any folder, so it disappears
-// with levelview however levelview ends, Ctrl-C included.
+// temporary file first. On POSIX systems it has no name in any folder, so
+// it disappears with levelview however levelview ends, Ctrl-C included; on
+// Windows, where the plug-in must open it by a name, it is a file in the
+// user's temporary folder that levelview deletes when done with it.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_INPUT_COPY_H
 #define TOLVAREN_TOOLS_LEVELVIEW_INPUT_COPY_H
 
@@ -43,11 +45,17 @@ class InputCopy {
   bool Copy(const std::string& path, const InterruptWatch& interrupt, const FirstLineCheck& check,
             ProgressBar& progress, std::string& error);
 
-  // A path by which the copy can be opened (in /proc/self/fd).
+  // A path by which the copy can be opened (in /proc/self/fd on POSIX
+  // systems).
   const std::string& Path() const { return path_; }
 
  private:
+#if defined(_WIN32)
+  void* handle_ = nullptr;  // the copy, open for writing; null: none
+  std::wstring widePath_;
+#else
   int fd_ = -1;
+#endif
   std::string path_;
 };
 

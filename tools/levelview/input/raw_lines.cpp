@@ -1,11 +1,10 @@
 #include "tools/levelview/input/raw_lines.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "tools/levelview/input/read_descriptor.h"
 
 namespace Levelview {
 namespace {
@@ -15,7 +14,7 @@ constexpr std::size_t kBlock = std::size_t{1} << 20;
 // Reads into `out`; 0 at the end of the file or on an error.
 std::size_t ReadSome(int fd, char* out, std::size_t room) {
   for (;;) {
-    const ssize_t count = ::read(fd, out, room);
+    const long count = ReadDescriptor(fd, out, room);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno != EINTR) return 0;
   }
@@ -24,12 +23,12 @@ std::size_t ReadSome(int fd, char* out, std::size_t room) {
 }  // namespace
 
 RawLines::RawLines(const std::string& path) : buffer_(kBlock) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd_ = OpenForReading(path, true);
   if (fd_ < 0) fileEnded_ = true;
 }
 
 RawLines::~RawLines() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) CloseDescriptor(fd_);
 }
 
 bool RawLines::Fill() {

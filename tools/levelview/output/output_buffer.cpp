@@ -1,13 +1,12 @@
 #include "tools/levelview/output/output_buffer.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <new>
 
 #include "tools/levelview/output/number_text.h"
+#include "tools/levelview/output/write_descriptor.h"
 
 namespace Levelview {
 
@@ -28,7 +27,7 @@ void OutputBuffer::AppendNumber(double value) {
 bool OutputBuffer::Flush() {
   std::size_t written = 0;
   while (written < size_ && error_ == 0) {
-    const ssize_t count = ::write(fd_, data_ + written, size_ - written);
+    const long count = WriteDescriptor(fd_, data_ + written, size_ - written);
     if (count >= 0) {
       written += static_cast<std::size_t>(count);
     } else if (errno != EINTR) {

@@ -1,8 +1,6 @@
 #include "tools/levelview/stages/record_queue.h"
 
-#include <pthread.h>
-
-#include <csignal>
+#include "tools/levelview/stages/writing_thread.h"
 
 namespace Levelview {
 
@@ -24,17 +22,8 @@ RecordQueue::RecordQueue(RecordReceiver& next) : next_(next) {
     if (i > 0) free_.push_back(batches_.back().get());
   }
   filling_ = batches_.front().get();
-  // Signals go to the importing thread, whose handlers expect them; the
-  // writing thread's writes are never interrupted. SIGPIPE stays: output
-  // into a closed pipe (levelview ... | head) ends levelview, as it ends any
-  // filter.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  sigdelset(&all, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &all, &previous);
-  writer_ = std::thread([this] { WriteBatches(); });
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  // Signals stay with the importing thread (writing_thread.h).
+  writer_ = StartWritingThread([this] { WriteBatches(); });
 }
 
 RecordQueue::~RecordQueue() {

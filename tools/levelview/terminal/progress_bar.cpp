@@ -1,43 +1,17 @@
 #include "tools/levelview/terminal/progress_bar.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <utility>
 
 #include "tools/levelview/terminal/display_width.h"
+#include "tools/levelview/terminal/terminal_width.h"
 
 namespace Levelview {
 namespace {
 
 constexpr auto kFirstDrawDelay = std::chrono::milliseconds(200);
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-constexpr int kDefaultColumns = 80;
 constexpr int kMostBarCells = 40;
-
-// Set by SIGWINCH: the terminal's width is asked again at the next draw.
-volatile std::sig_atomic_t windowChanged = 1;
-
-extern "C" void OnWindowChange(int /*signal*/) { windowChanged = 1; }
-
-void WatchWindowChanges() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  struct sigaction action {};
-  action.sa_handler = OnWindowChange;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &action, nullptr);
-}
-
-int TerminalColumns() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return kDefaultColumns;
-}
 
 // The label with control characters shown as '?'.
 std::string Printable(std::string label) {
@@ -63,12 +37,12 @@ std::string FitEnd(const std::string& text, std::size_t cells) {
 
 ProgressBar::ProgressBar(bool active, std::string label, ErrorStream& stream)
     : active_(active), label_(Printable(std::move(label))), stream_(stream) {
-  if (active_) WatchWindowChanges();
+  if (active_) WatchTerminalWidth();
 }
 
 ProgressBar::~ProgressBar() { End(); }
 
-bool ProgressBar::StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool ProgressBar::StderrIsTerminal() { return Levelview::StderrIsTerminal(); }
 
 std::string ProgressBar::Line(const std::string& label, int permille, int columns) {
   const int clamped = permille < 0 ? 0 : (permille > 1000 ? 1000 : permille);
@@ -127,10 +101,7 @@ void ProgressBar::ShowCopied(std::uint64_t bytes) {
   const bool shown = stream_.StatusShown();
   if (now - started_ < kFirstDrawDelay || (shown && now - lastDrawn_ < kRedrawInterval)) return;
   lastDrawn_ = now;
-  if (windowChanged != 0) {
-    windowChanged = 0;
-    columns_ = TerminalColumns();
-  }
+  columns_ = TerminalColumns(columns_);
   stream_.DrawStatus(CopiedLine(label_, bytes, columns_));
 }
 
@@ -148,7 +119,7 @@ void ProgressBar::Update(std::int32_t position) {
   // A warning printed from either thread erases the bar; it is drawn again
   // here.
   const bool shown = stream_.StatusShown();
-  if (permille == shownPermille_ && shown && windowChanged == 0) return;
+  if (permille == shownPermille_ && shown && !TerminalWidthChanged()) return;
   const Clock::time_point now = Clock::now();
   if (now - started_ < kFirstDrawDelay || (shown && now - lastDrawn_ < kRedrawInterval)) return;
   lastDrawn_ = now;
@@ -161,10 +132,7 @@ void ProgressBar::End() {
 }
 
 void ProgressBar::Draw(int permille) {
-  if (windowChanged != 0) {
-    windowChanged = 0;
-    columns_ = TerminalColumns();
-  }
+  columns_ = TerminalColumns(columns_);
   shownPermille_ = permille;
   stream_.DrawStatus(Line(label_, permille, columns_));
 }

@@ -2,7 +2,7 @@
 // BeginImport and SetProgress; the output is written while the import runs,
 // so the bar covers the whole job. Drawn only when stderr is a terminal,
 // first after a short delay so that quick jobs show nothing, fitted to the
-// terminal's width (asked again after SIGWINCH) and erased when done.
+// terminal's width (terminal_width.h) and erased when done.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_PROGRESS_BAR_H
 #define TOLVAREN_TOOLS_LEVELVIEW_PROGRESS_BAR_H
 
