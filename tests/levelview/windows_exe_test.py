@@ -79,6 +79,20 @@ class GoldenTests(unittest.TestCase):
                 self.assertEqual(result.stdout, golden(example, suffix))
 
 
+    def test_the_double_run_example_matches_its_golden_files_html_included(self):
+        # The report's date from SOURCE_DATE_EPOCH, as the Linux test makes them.
+        version = run(["--version"]).stdout.decode().split()[1].rstrip(",")
+        for fmt, suffix in linux.DOUBLE_RUN_FORMATS.items():
+            with self.subTest(format=fmt):
+                result = subprocess.run([WINE, LEVELVIEW, "--format", fmt] + linux.DOUBLE_RUN_ARGS,
+                                        cwd=linux.SOURCE_DIR, env=dict(ENV, SOURCE_DATE_EPOCH="1717520400"),
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        timeout=RUN_LIMIT_SECONDS)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                shown = result.stdout.replace(b"levelview " + version.encode(), b"levelview VERSION")
+                self.assertEqual(shown, golden("double-run", suffix))
+
+
 class PathTests(unittest.TestCase):
     """Names beyond ASCII, and standard input."""
 
