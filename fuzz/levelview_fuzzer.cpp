@@ -1,10 +1,11 @@
 // Fuzz target for levelview's raw-line checks, its reduction and its
 // writers: the fuzzer's bytes become a level file, which the plug-in imports
 // into levelview's own sink, whose records go through the heights stage to
-// the JSON Lines, CSV, table and HTML writers at once. Every JSON line must
-// parse as one JSON object of valid UTF-8, every CSV row must have the
-// header's number of fields, both must hold the same points, and the HTML
-// page must end.
+// the JSON Lines, CSV, table and HTML writers at once, and into the LandXML
+// document. Every JSON line must parse as one JSON object of valid UTF-8,
+// every CSV row must have the header's number of fields, both must hold the
+// same points, the HTML page must end, and the LandXML document must be
+// valid UTF-8 with only the characters XML allows and its tags balanced.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/support/loaded_plugin.h"
 #include "tests/support/temp_file.h"
@@ -20,9 +22,11 @@
 #include "tools/levelview/output/csv_writer.h"
 #include "tools/levelview/output/html_writer.h"
 #include "tools/levelview/output/json_writer.h"
+#include "tools/levelview/output/landxml_document.h"
 #include "tools/levelview/output/table_writer.h"
 #include "tools/levelview/stages/heights_stage.h"
 #include "tools/levelview/stages/job_overview_stage.h"
+#include "tools/levelview/stages/landxml_collector.h"
 #include "tools/levelview/terminal/error_stream.h"
 
 namespace {
@@ -237,6 +241,49 @@ const LoadedPlugin& Library() {
   return library;
 }
 
+// What an XML parser would refuse first: bytes that are no UTF-8 or
+// characters XML 1.0 does not allow, a '<' or '&' that starts no markup,
+// and elements that do not close in order. Attribute values and texts are
+// not parsed further; the tests validate the documents against the schema.
+void CheckXml(const std::string& xml) {
+  std::vector<std::string_view> open;
+  for (std::size_t at = 0; at < xml.size();) {
+    const auto byte = static_cast<unsigned char>(xml[at]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') Fail("a control character in LandXML", xml);
+    if (byte >= 0x80) {
+      const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
+      if (length == 0 || byte > 0xF4 || at + length > xml.size()) Fail("LandXML that is no UTF-8", xml.substr(at));
+      for (std::size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(xml[at + i]) & 0xC0) != 0x80) Fail("LandXML that is no UTF-8", xml.substr(at));
+      }
+      at += length;
+      continue;
+    }
+    if (byte == '&') {
+      const std::size_t end = xml.find(';', at);
+      if (end == std::string::npos || end - at > 8) Fail("an & that starts no reference in LandXML", xml.substr(at));
+      at = end + 1;
+      continue;
+    }
+    if (byte != '<') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = xml.find('>', at);
+    if (end == std::string::npos) Fail("a tag that does not end in LandXML", xml.substr(at));
+    const std::string_view tag(xml.data() + at + 1, end - at - 1);
+    if (tag.empty() || tag.find('<') != std::string_view::npos) Fail("a tag of no name or with a '<' in LandXML", tag);
+    if (tag.front() == '/') {
+      if (open.empty() || open.back() != tag.substr(1)) Fail("an element closed out of order in LandXML", tag);
+      open.pop_back();
+    } else if (tag.front() != '?' && tag.back() != '/') {
+      open.push_back(tag.substr(0, tag.find_first_of(" \t\n")));
+    }
+    at = end + 1;
+  }
+  if (!open.empty()) Fail("an element of LandXML that never closes", open.back());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -262,6 +309,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSettings settings;
   settings.maxImbalance = 5.0;
   std::size_t points = 0;
+  std::string landXmlDocument;
   {
     OutputBuffer json(jsonFd);
     OutputBuffer csv(csvFd);
@@ -272,7 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TableWriter tableWriter(table);
     HtmlWriter htmlWriter(html);
     ToAll writers(jsonWriter, csvWriter, tableWriter, htmlWriter);
-    JobOverviewStage overview(writers);
+    LandXmlCollector landXml(writers, false);
+    JobOverviewStage overview(landXml);
     HeightStage heights(overview, known, settings, nullptr);
     RawLines rawLines(path);
     ErrorStream errors;
@@ -283,6 +332,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     plugin->Release();
     points = sink.Outcome().summary.points;
     htmlWriter.Finish(ReportFacts{}, overview.Overview(), {});
+    LandXmlJob job;
+    job.files = landXml.TakeFiles();
+    job.known = known;
+    landXmlDocument = LandXmlDocument(job, {"0", "2000-01-01", "00:00:00Z"});
     if (!json.Flush() || !csv.Flush() || !table.Flush() || !html.Flush()) Fail("the output could not be written", "");
   }
 
@@ -308,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (html.size() < kPageEnd.size() || html.compare(html.size() - kPageEnd.size(), kPageEnd.size(), kPageEnd) != 0) {
     Fail("an HTML page that does not end", html);
   }
+  CheckXml(landXmlDocument);
   close(jsonFd);
   close(csvFd);
   close(tableFd);
