@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/levelview/stages/stage_points.h"
 #include "tools/levelview/output/measure_text.h"
 
 namespace {
@@ -45,25 +46,6 @@ class LoggingReceiver final : public RecordReceiver {
     log.push_back("failed " + path + ": " + message);
   }
 };
-
-PointRecord Start(std::int32_t line, const char* name, double height) {
-  PointRecord point;
-  point.line = line;
-  point.name = name;
-  point.value = height;
-  return point;
-}
-
-PointRecord Sight(std::int32_t line, const char* name, const char* label, double reading, double distance) {
-  PointRecord point;
-  point.line = line;
-  point.name = name;
-  point.label = label;
-  point.valueA = reading;
-  point.valueB = distance;
-  point.kind = 3;
-  return point;
-}
 
 TEST(HeightStage, HoldsEachRunBackAndPassesItOnWithHeights) {
   LoggingReceiver log;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "levelling/known_heights.h"
+#include "tests/levelview/stages/stage_points.h"
 #include "tools/levelview/stages/heights_stage.h"
 
 namespace {
@@ -28,25 +29,6 @@ class CountingReceiver final : public RecordReceiver {
   void FileEnds(const FileSummary& /*file*/) override { log.push_back("file end"); }
   void FileFailed(const std::string& path, const std::string& /*message*/) override { log.push_back("failed " + path); }
 };
-
-PointRecord Start(std::int32_t line, const char* name, double height) {
-  PointRecord point;
-  point.line = line;
-  point.name = name;
-  point.value = height;
-  return point;
-}
-
-PointRecord Sight(std::int32_t line, const char* name, const char* label, double reading, double distance) {
-  PointRecord point;
-  point.line = line;
-  point.name = name;
-  point.label = label;
-  point.valueA = reading;
-  point.valueB = distance;
-  point.kind = 3;
-  return point;
-}
 
 // One file of one run, from A at 10: collimation 10 + 1.2 = 11.2, P at
 // 11.2 - 0.7 = 10.5, B at 11.2 - 2.2 = 9.0; then 9.0 + 1.4 = 10.4, C at
