@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ std::string Written(Format format, const std::vector<PointRecord>& points, const
     RunSummary summary;
     summary.number = 1;
     summary.points = points.size();
-    summary.levelling = levelling;
+    // The run stays the caller's: a shared pointer that owns nothing.
+    summary.levelling = std::shared_ptr<const ReducedRun>(std::shared_ptr<const ReducedRun>(), levelling);
     writer.RunEnds(summary);
     writer.FileEnds(FileSummary());
   });

@@ -287,8 +287,9 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   settings.showProgress = ProgressBar::StderrIsTerminal();
 
   // Records go from the sink to the format's writer, which writes them into
-  // one buffered output as they come, on a thread of its own. A stage that
-  // works on whole runs goes between the queue and the writer.
+  // one buffered output as they come. Three threads share the work: the
+  // importing one, the stages that work on whole runs (the levelling
+  // reduction first), and the writer, with a record queue between each two.
   OutputBuffer out(STDOUT_FILENO);
   std::optional<TableWriter> table;
   std::optional<JsonLinesWriter> json;
@@ -310,8 +311,9 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       break;
   }
 
-  // The levelling of each run is reduced on the writing thread, between the
-  // queue and the writer.
+  RecordQueue toWriter(*writer);
+  writer = &toWriter;
+
   CheckSettings checkSettings;
   checkSettings.toleranceMm = options.toleranceMm;
   checkSettings.maxImbalance = options.maxImbalance;
@@ -359,6 +361,12 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
   WarningPrinter* const printer = settings.printWarnings ? &warnings : nullptr;
   HeightStage heights(*writer, options.known, checkSettings, printer);
   RecordQueue queue(heights);
+  // Once the first queue has passed everything on, its thread is idle, and
+  // the second can be drained from here.
+  const auto drain = [&queue, &toWriter] {
+    queue.Drain();
+    toWriter.Drain();
+  };
 
   std::size_t skipped = 0;
   for (std::size_t fileIndex = 0; fileIndex < options.files.size(); ++fileIndex) {
@@ -375,7 +383,7 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
     const bool imported =
         ImportFile(*plugin, path, settings, decoder, queue, interrupt, errors, printer, outcome, error);
     if (!imported) queue.FileFailed(path, error);
-    queue.Drain();
+    drain();
     warnings.EndFile();
     out.Flush();
     if (!imported) {

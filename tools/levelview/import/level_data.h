@@ -137,7 +137,9 @@ struct PointRecord {
   std::optional<double> adjustedHeight;
   // On the last fore reading of a known point that the run passes or closes
   // on: its misclosure and verdict, set by the heights stage; null
-  // otherwise. Valid during the call only.
+  // otherwise. It lives in the RunSummary::levelling of the run's RunEnds,
+  // which keeps it: a receiver that keeps that summary until the RunEnds
+  // has been passed on (as the record queue does) may keep the point.
   const KnownPointCheck* knownPoint = nullptr;
 
   // A sight carries sight values, a block number or a kind; a run's starting
@@ -155,8 +157,10 @@ struct RunSummary {
   // may be cut short.
   bool cancelled = false;
   // The run reduced, with its checks, when a heights stage reduced it;
-  // null otherwise (run 0 is never reduced). Valid during the call only.
-  const ReducedRun* levelling = nullptr;
+  // null otherwise (run 0 is never reduced). Shared, so that a receiver
+  // may keep it beyond the call, on another thread: it holds its own texts
+  // and is never changed once sent.
+  std::shared_ptr<const ReducedRun> levelling;
 };
 
 // Something in the file that a person would read differently from how the

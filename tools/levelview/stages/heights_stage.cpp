@@ -1,8 +1,11 @@
 #include "tools/levelview/stages/heights_stage.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "tools/levelview/terminal/error_stream.h"
@@ -14,6 +17,15 @@ constexpr std::size_t kStart = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kNoSight = kStart - 1;
 
 }  // namespace
+
+// A reduced run with what its views point into: the texts of its input
+// (point names and labels) and the closing point's check, which its
+// closing point record points to.
+struct HeightStage::KeptRun {
+  ReducedRun run;
+  KnownPointCheck closing;
+  std::vector<char> texts;
+};
 
 HeightStage::HeightStage(RecordReceiver& next, const KnownHeights& known, const CheckSettings& settings,
                          WarningPrinter* warnings)
@@ -79,13 +91,22 @@ void HeightStage::GiveUp(std::int32_t line) {
 }
 
 void HeightStage::Reduce(bool cutShort) {
-  // The input keeps the room of its sights from run to run.
-  RunInput& input = report_.input;
-  input.startLine = 0;
-  input.startName = {};
-  input.startHeight.reset();
+  // A run of its own: the last one may still be on its way to a writer.
+  kept_ = std::make_shared<KeptRun>();
+  ReducedRun& report = kept_->run;
+  RunInput& input = report.input;
   input.pairedFlag = pairedFlag_;
-  input.sights.resize(0);
+  std::size_t textSize = 0;
+  for (std::size_t p = 0; p < pointCount_; ++p) textSize += points_[p].name.size() + points_[p].label.size();
+  std::vector<char>& texts = kept_->texts;
+  texts.resize(textSize);
+  std::size_t textEnd = 0;
+  const auto keep = [&texts, &textEnd](std::string_view text) {
+    if (text.empty()) return std::string_view();
+    std::memcpy(texts.data() + textEnd, text.data(), text.size());
+    textEnd += text.size();
+    return std::string_view(texts.data() + textEnd - text.size(), text.size());
+  };
   sightOf_.assign(pointCount_, kNoSight);
   bool startSeen = false;
   for (std::size_t p = 0; p < pointCount_; ++p) {
@@ -94,8 +115,8 @@ void HeightStage::Reduce(bool cutShort) {
       sightOf_[p] = input.sights.size();
       SightInput& sight = input.sights.emplace_back();
       sight.line = point.line;
-      sight.name = point.name;
-      sight.label = point.label;
+      sight.name = keep(point.name);
+      sight.label = keep(point.label);
       // A blank or unreadable field is a missing value, whatever the
       // plug-in read from it.
       if (!point.valueAUnreadable) sight.reading = point.valueA;
@@ -106,24 +127,23 @@ void HeightStage::Reduce(bool cutShort) {
       startSeen = true;
       sightOf_[p] = kStart;
       input.startLine = point.line;
-      input.startName = point.name;
+      input.startName = keep(point.name);
       if (point.value && std::isfinite(*point.value)) input.startHeight = point.value;
     }
   }
   KnownStart start = TakeKnownStart(input, known_);
-  report_.file = path_;
-  report_.name = runName_;
-  report_.settings = settings_;
-  report_.reduction = ReduceRun(input, cutShort);
+  report.file = path_;
+  report.name = runName_;
+  report.settings = settings_;
+  report.reduction = ReduceRun(input, cutShort);
   if (start.warning) {
     // At the run start's line, before those of the sights.
-    std::vector<ReductionWarning>& warnings = report_.reduction.warnings;
+    std::vector<ReductionWarning>& warnings = report.reduction.warnings;
     warnings.insert(warnings.begin(), std::move(*start.warning));
   }
-  report_.checks = CheckRun(input, report_.reduction, known_, settings_);
-  report_.checks.startFrom = std::move(start.from);
-  report_.otherWarnings.clear();
-  for (const WarningRecord& warning : warnings_) report_.otherWarnings.push_back({warning.line, warning.message});
+  report.checks = CheckRun(input, report.reduction, known_, settings_);
+  report.checks.startFrom = std::move(start.from);
+  for (const WarningRecord& warning : warnings_) report.otherWarnings.push_back({warning.line, warning.message});
 }
 
 void HeightStage::SendWarning(const ReductionWarning& warning) {
@@ -143,24 +163,26 @@ void HeightStage::RunEnds(const RunSummary& run) {
   }
   holding_ = false;
   Reduce(run.cancelled);
+  const ReducedRun& report = kept_->run;
   // The held records in their order, each reduction warning after the
   // point of its line.
-  const std::vector<ReductionWarning>& found = report_.reduction.warnings;
+  const std::vector<ReductionWarning>& found = report.reduction.warnings;
   std::size_t nextFound = 0;
   // The known points' checks go with their last fore readings.
-  const RunChecks& checks = report_.checks;
+  const RunChecks& checks = report.checks;
   const bool closes = checks.misclosure.has_value();
+  KnownPointCheck& closing = kept_->closing;
   if (closes) {
-    closing_.setup = checks.setups - 1;
-    closing_.line = checks.closingLine;
-    closing_.point = checks.closingPoint;
-    closing_.height = checks.closingHeight.value_or(0);
-    closing_.knownHeight = checks.knownHeight.value_or(0);
-    closing_.knownFrom = checks.knownFrom;
-    closing_.distance = checks.distance;
-    closing_.misclosure = *checks.misclosure;
-    closing_.allowed = checks.allowed;
-    closing_.withinTolerance = checks.withinTolerance;
+    closing.setup = checks.setups - 1;
+    closing.line = checks.closingLine;
+    closing.point = checks.closingPoint;
+    closing.height = checks.closingHeight.value_or(0);
+    closing.knownHeight = checks.knownHeight.value_or(0);
+    closing.knownFrom = checks.knownFrom;
+    closing.distance = checks.distance;
+    closing.misclosure = *checks.misclosure;
+    closing.allowed = checks.allowed;
+    closing.withinTolerance = checks.withinTolerance;
   }
   const std::vector<KnownPointCheck>& knownPoints = checks.knownPoints;
   std::size_t nextKnown = 0;
@@ -172,14 +194,14 @@ void HeightStage::RunEnds(const RunSummary& run) {
     PointRecord& point = points_[held.index];
     const std::size_t sight = sightOf_[held.index];
     if (sight == kStart) {
-      point.height = report_.reduction.startHeight;
+      point.height = report.reduction.startHeight;
     } else if (sight != kNoSight) {
-      point.height = report_.reduction.sights[sight].height;
+      point.height = report.reduction.sights[sight].height;
       while (nextKnown < knownPoints.size() && knownPoints[nextKnown].line < point.line) ++nextKnown;
       if (nextKnown < knownPoints.size() && knownPoints[nextKnown].line == point.line) {
         point.knownPoint = &knownPoints[nextKnown];
       } else if (closes && point.line == checks.closingLine) {
-        point.knownPoint = &closing_;
+        point.knownPoint = &closing;
       }
     }
     next_.PointCommitted(point);
@@ -188,7 +210,9 @@ void HeightStage::RunEnds(const RunSummary& run) {
   }
   while (nextFound < found.size()) SendWarning(found[nextFound++]);
   RunSummary summary = run;
-  summary.levelling = &report_;
+  // The summary shares the run (the points sent point into it) and holds
+  // it for as long as a receiver keeps the summary.
+  summary.levelling = std::shared_ptr<const ReducedRun>(kept_, &kept_->run);
   next_.RunEnds(summary);
 }
 

@@ -6,11 +6,14 @@
 // Memory is bounded by one run, and a run is held back only up to
 // kMostHeldPoints points: a longer one (no levelling run is) is passed on
 // without heights, with a warning. Run 0 (points before the first run
-// start) passes through as it comes and is not reduced.
+// start) passes through as it comes and is not reduced. The reduced run
+// it sends holds its own copy of the names and labels, so that it can
+// cross to another thread after the points it was made from are gone.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_HEIGHTS_STAGE_H
 #define TOLVAREN_TOOLS_LEVELVIEW_HEIGHTS_STAGE_H
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +76,9 @@ class HeightStage final : public RecordReceiver {
   // Per held point: its index in the reduction's sights, kStart for the
   // run's starting point, kNoSight for another point.
   std::vector<std::size_t> sightOf_;
-  ReducedRun report_;
-  KnownPointCheck closing_;  // the closing point's check, for its point record
+  // The run being passed on, shared with the receivers that keep it.
+  struct KeptRun;
+  std::shared_ptr<KeptRun> kept_;
 
   std::size_t fileWarnings_ = 0;  // the reduction's warnings in this file
   std::size_t warningsSent_ = 0;

@@ -1,7 +1,7 @@
-// Hands records from the importing thread to a writing thread of their own,
-// so that formatting the output runs beside the import instead of after
-// each point. Records travel in batches; a fixed number of batches keeps
-// memory bounded, and the importing thread waits when all are full.
+// Hands records from one thread to a thread of their own, so that the next
+// stage (the levelling, a writer) runs beside the one before instead of
+// after each point. Records travel in batches; a fixed number of batches
+// keeps memory bounded, and the feeding thread waits when all are full.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_RECORD_QUEUE_H
 #define TOLVAREN_TOOLS_LEVELVIEW_RECORD_QUEUE_H
 
@@ -30,8 +30,9 @@ class RecordQueue final : public RecordReceiver {
   RecordQueue(const RecordQueue&) = delete;
   RecordQueue& operator=(const RecordQueue&) = delete;
 
-  // Waits until `next` has had every record passed in so far. Throws what
-  // `next` threw on the writing thread, if anything.
+  // Waits until `next` has had every record passed in so far. Called by the
+  // thread that feeds the queue, or by another one while that thread is
+  // idle. Throws what `next` threw on the queue's thread, if anything.
   void Drain();
 
   // The importing thread's side: each call is queued.
