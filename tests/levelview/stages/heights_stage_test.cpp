@@ -126,4 +126,63 @@ TEST(HeightStage, ARunStartWithoutHeightIsReducedFromZero) {
                                                "end 1 setups 1 closing B misclosure - other warnings 0"}));
 }
 
+// Keeps every point and run summary, as a queue to another thread does.
+class KeepingReceiver final : public RecordReceiver {
+ public:
+  std::vector<PointRecord> points;
+  std::vector<RunSummary> runs;
+
+  void FileBegins(const FileHeading& /*file*/) override {}
+  void RunBegins(const RunHeading& /*run*/) override {}
+  void PointCommitted(const PointRecord& point) override { points.push_back(point); }
+  void RunEnds(const RunSummary& run) override { runs.push_back(run); }
+  void Warning(const WarningRecord& /*warning*/) override {}
+  void FileEnds(const FileSummary& /*file*/) override {}
+  void FileFailed(const std::string& /*path*/, const std::string& /*message*/) override {}
+};
+
+TEST(HeightStage, AReducedRunKeptPastTheNextRunKeepsItsTextsAndChecks) {
+  // Run 1 closes on the known B: 10 + 1.2 - 2.2 = 9.0, 1 mm below 9.0010.
+  // Run 2 reuses the stage's room with other, longer names.
+  KeepingReceiver kept;
+  const KnownHeights known = {{"A", {10.0, "--known"}}, {"B", {9.0010, "--known"}}};
+  HeightStage stage(kept, known, CheckSettings{}, nullptr);
+  stage.FileBegins(FileHeading{"c.sdr", 0});
+  RunHeading run;
+  run.number = 1;
+  stage.RunBegins(run);
+  stage.PointCommitted(Start(3, "A", 10.0));
+  stage.PointCommitted(Sight(4, "A", "BS", 1.2, 20.0));
+  stage.PointCommitted(Sight(5, "B", "FS", 2.2, 20.0));
+  RunSummary summary;
+  summary.number = 1;
+  stage.RunEnds(summary);
+  run.number = 2;
+  stage.RunBegins(run);
+  stage.PointCommitted(Start(7, "STATION NORTH 1234", 50.0));
+  stage.PointCommitted(Sight(8, "STATION NORTH 1234", "BS1", 1.0, 30.0));
+  stage.PointCommitted(Sight(9, "STATION SOUTH 5678", "FS1", 1.0, 30.0));
+  summary.number = 2;
+  stage.RunEnds(summary);
+
+  ASSERT_EQ(kept.runs.size(), 2u);
+  ASSERT_NE(kept.runs[0].levelling, nullptr);
+  const ReducedRun& first = *kept.runs[0].levelling;
+  EXPECT_EQ(first.input.startName, "A");
+  ASSERT_EQ(first.input.sights.size(), 2u);
+  EXPECT_EQ(first.input.sights[0].name, "A");
+  EXPECT_EQ(first.input.sights[0].label, "BS");
+  EXPECT_EQ(first.input.sights[1].name, "B");
+  EXPECT_EQ(first.input.sights[1].label, "FS");
+  ASSERT_EQ(first.reduction.setups.size(), 1u);
+  EXPECT_EQ(first.reduction.setups[0].backName, "A");
+  EXPECT_EQ(first.reduction.setups[0].foreName, "B");
+  // B's point record points to its closing check, which the summary keeps.
+  ASSERT_EQ(kept.points.size(), 6u);
+  ASSERT_NE(kept.points[2].knownPoint, nullptr);
+  EXPECT_EQ(kept.points[2].knownPoint->point, "B");
+  EXPECT_EQ(MillimetresText(kept.points[2].knownPoint->misclosure), "-1.0");
+  EXPECT_EQ(kept.runs[1].levelling->input.sights[1].name, "STATION SOUTH 5678");
+}
+
 }  // namespace
