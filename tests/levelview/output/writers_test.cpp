@@ -47,13 +47,12 @@ std::string Written(Format format, const std::vector<PointRecord>& points, const
   });
 }
 
-TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
+TEST(LevelviewWriters, ValuesAreWrittenAsTheirShortestTexts) {
   // Shapes each writer treats apart: plain decimals, a negative zero, an
   // exponent, values that are not finite numbers, a missing value.
   const std::vector<std::optional<double>> values = {2.7838,       30.205,    -0.0,         1e-7,    1e21,
                                                      std::nan(""), -HUGE_VAL, std::nullopt, 866.0533};
-  std::vector<PointRecord> made;
-  std::vector<PointRecord> bare;
+  std::vector<PointRecord> points;
   for (std::size_t i = 0; i < values.size(); ++i) {
     PointRecord point;
     point.run = 1;
@@ -67,32 +66,33 @@ TEST(LevelviewWriters, ValuesWithoutMadeTextsAreWrittenTheSame) {
     point.valueA = values[i];
     point.valueB = values[values.size() - 1 - i];
     point.value = i % 2 == 0 ? values[i] : std::nullopt;
-    bare.push_back(point);
-    for (auto [value, text] : {std::pair{&point.value, &point.valueText},
-                               {&point.valueA, &point.valueAText},
-                               {&point.valueB, &point.valueBText}}) {
-      if (*value) text->Set(**value);
-    }
-    point.lineText.SetInteger(point.line);
-    made.push_back(point);
+    points.push_back(point);
   }
   for (const Format format : {Format::kTable, Format::kJson, Format::kCsv}) {
-    const std::string withTexts = Written(format, made);
-    EXPECT_EQ(Written(format, bare), withTexts) << static_cast<int>(format);
-    // The texts are the values' own: the exponent form and JSON's spelling
-    // of what is not a finite number among them.
-    EXPECT_NE(withTexts.find("1e-07"), std::string::npos) << static_cast<int>(format);
+    const std::string text = Written(format, points);
+    // The exponent form and JSON's spelling of what is not a finite number.
+    EXPECT_NE(text.find("1e-07"), std::string::npos) << static_cast<int>(format);
+    EXPECT_NE(text.find("30.205"), std::string::npos) << static_cast<int>(format);
+    EXPECT_NE(text.find("866.0533"), std::string::npos) << static_cast<int>(format);
     // The line, and in JSON and CSV the back sight's line, which is the same.
-    const std::size_t line = withTexts.find("123456789");
+    const std::size_t line = text.find("123456789");
     EXPECT_NE(line, std::string::npos) << static_cast<int>(format);
     if (format != Format::kTable) {
-      EXPECT_NE(withTexts.find("123456789", line + 1), std::string::npos) << static_cast<int>(format);
+      EXPECT_NE(text.find("123456789", line + 1), std::string::npos) << static_cast<int>(format);
     }
     if (format == Format::kJson) {
-      EXPECT_NE(withTexts.find("\"kind\":\"7\","), std::string::npos);
-      EXPECT_NE(withTexts.find("\"reading\":-0.0,"), std::string::npos);
-      EXPECT_NE(withTexts.find("\"reading\":\"NaN\""), std::string::npos);
-      EXPECT_NE(withTexts.find("\"reading\":\"-Infinity\""), std::string::npos);
+      EXPECT_NE(text.find("\"kind\":\"7\","), std::string::npos);
+      EXPECT_NE(text.find("\"reading\":-0.0,"), std::string::npos);
+      EXPECT_NE(text.find("\"reading\":\"NaN\""), std::string::npos);
+      EXPECT_NE(text.find("\"reading\":\"-Infinity\""), std::string::npos);
+      // P7 has no reading; P8's value is its reading, P3's has none.
+      EXPECT_NE(text.find("\"line\":9,\"name\":\"P7\",\"block\":1,\"value\":null,\"reading\":null,"),
+                std::string::npos);
+      EXPECT_NE(text.find("\"name\":\"P8\",\"block\":1,\"value\":866.0533,\"reading\":866.0533,\"distance\":2.7838,"),
+                std::string::npos);
+    }
+    if (format == Format::kCsv) {
+      EXPECT_NE(text.find(",9,sight,P7,1,,,"), std::string::npos);
     }
   }
 }

@@ -139,15 +139,6 @@ void ImportSink::CommitPoint() {
   pointOpen_ = false;
   if (!nameSent_) point_.name.Clear();
   CheckRawLine(point_.line, point_.IsSight());
-  // The line's and the values' texts are made here, on the importing
-  // thread (level_data.h).
-  point_.lineText.SetInteger(point_.line);
-  for (auto [value, text] : {std::pair{&point_.value, &point_.valueText},
-                             {&point_.valueA, &point_.valueAText},
-                             {&point_.valueB, &point_.valueBText}}) {
-    text->size = 0;
-    if (*value) text->Set(**value);
-  }
   ++runSummary_.points;
   ++outcome_.summary.points;
   if (run_.number == 0) ++outcome_.summary.pointsBeforeFirstRun;

@@ -110,7 +110,6 @@ struct PointRecord {
   // The file line being handled when the point was begun (counted from 1,
   // from the plug-in's one progress report per line).
   std::int32_t line = 0;
-  ValueText lineText;  // the text of `line` where the sink made it
   RecordText name;     // trailing spaces trimmed
   std::optional<std::int32_t> block;
   std::optional<double> value;   // a run's starting point: its height, metres
@@ -120,10 +119,6 @@ struct PointRecord {
   // (line_checks.h): what the plug-in read from it is no reading or distance.
   bool valueAUnreadable = false;
   bool valueBUnreadable = false;
-  // The texts of value, valueA and valueB where the sink made them.
-  ValueText valueText;
-  ValueText valueAText;
-  ValueText valueBText;
   // A sight's label as the file gives it (columns 29 to 44), spaces around
   // it removed; the plug-in sends only the kind it makes of it.
   RecordText label;

@@ -93,8 +93,8 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
       out_.Reserve(kFixedMost + fileField_.size() + runFields_.size() + point.name.size() + point.label.size()));
   at.Text(fileField_);
   at.Text(runFields_);
-  const std::string_view line = LineTextOf(point.line, point.lineText, scratch_);
-  at.ShortText(line);
+  lineText_.SetInteger(point.line);
+  at.ShortText(lineText_.View());
   if (point.IsSight()) {
     at.Literal(",sight,");
   } else {
@@ -104,11 +104,11 @@ void CsvWriter::PointCommitted(const PointRecord& point) {
   at.Char(',');
   if (point.block) at.ShortText(blockText_.Of(*point.block));
   at.Char(',');
-  at.ShortText(TextOf(point.value, point.valueText, scratch_));
+  at.ShortText(TextOf(point.value, scratch_));
   at.Char(',');
-  at.ShortText(TextOf(point.valueA, point.valueAText, scratch_));
+  at.ShortText(TextOf(point.valueA, scratch_));
   at.Char(',');
-  at.ShortText(TextOf(point.valueB, point.valueBText, scratch_));
+  at.ShortText(TextOf(point.valueB, scratch_));
   at.Char(',');
   if (point.height) at.Metres(*point.height);
   at.Char(',');
@@ -153,7 +153,7 @@ void CsvWriter::PutKnownPoint(OutputBuffer::Cursor& at, const KnownPointCheck& c
                                                             const std::optional<std::int32_t>& line) {
   if (!line) return;
   if (*line == point.line) {
-    at.ShortText(LineTextOf(point.line, point.lineText, scratch_));
+    at.ShortText(lineText_.View());
   } else {
     at.Integer(*line);
   }

@@ -34,7 +34,8 @@ class CsvWriter final : public RecordReceiver {
   void WriteQuotedRow(const PointRecord& point);
   OutputBuffer& out_;
   std::string fileField_;  // the file's name as a field, with its comma
-  ValueText scratch_;      // the text of a value whose record came without one
+  ValueText scratch_;      // the text of a value
+  ValueText lineText_;     // the text of the point's line
   KeptIntegerText blockText_;
   std::string runFields_;  // run, run_name, paired_a, paired_b, with commas
 };

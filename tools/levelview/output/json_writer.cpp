@@ -213,7 +213,7 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 [[gnu::always_inline]] inline void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
                                                                   const std::optional<std::int32_t>& line) {
   if (line && *line == point.line) {
-    at.ShortText(LineTextOf(point.line, point.lineText, scratch_));
+    at.ShortText(lineText_.View());
   } else {
     PutInteger(at, line);
   }
@@ -233,7 +233,8 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
   at.Literal(",\"run\":");
   at.ShortText(runText_.Of(static_cast<std::int64_t>(point.run)));
   at.Literal(",\"line\":");
-  at.ShortText(LineTextOf(point.line, point.lineText, scratch_));
+  lineText_.SetInteger(point.line);
+  at.ShortText(lineText_.View());
   at.Literal(",\"name\":");
   PutRecordText(at, point.name);
   at.Literal(",\"block\":");
@@ -243,11 +244,11 @@ void JsonLinesWriter::PointCommitted(const PointRecord& point) {
     at.Literal("null");
   }
   at.Literal(",\"value\":");
-  PutNumberText(at, point.value, TextOf(point.value, point.valueText, scratch_));
+  PutNumberText(at, point.value, TextOf(point.value, scratch_));
   at.Literal(",\"reading\":");
-  PutNumberText(at, point.valueA, TextOf(point.valueA, point.valueAText, scratch_));
+  PutNumberText(at, point.valueA, TextOf(point.valueA, scratch_));
   at.Literal(",\"distance\":");
-  PutNumberText(at, point.valueB, TextOf(point.valueB, point.valueBText, scratch_));
+  PutNumberText(at, point.valueB, TextOf(point.valueB, scratch_));
   at.Literal(",\"height\":");
   PutMetres(at, point.height);
   if (adjusted_) {

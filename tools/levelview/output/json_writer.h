@@ -47,7 +47,8 @@ class JsonLinesWriter final : public RecordReceiver {
   OutputBuffer& out_;
   bool adjusted_ = false;
   std::string fileField_;  // ,"file":"..." of the current file
-  ValueText scratch_;      // the text of a value whose record came without one
+  ValueText scratch_;      // the text of a value
+  ValueText lineText_;     // the text of the point's line
   KeptIntegerText runText_;
   KeptIntegerText blockText_;
 };

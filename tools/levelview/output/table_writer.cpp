@@ -328,8 +328,8 @@ void TableWriter::Cell::FindPoint() {
 
 void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   Cell* cells = row.cells;
-  const std::string_view line = LineTextOf(point.line, point.lineText, scratch_);
-  cells[0].SetAsciiFromRoom(line.data(), line.size());
+  scratch_.SetInteger(point.line);
+  cells[0].SetAsciiFromRoom(scratch_.text, scratch_.size);
   // Most names are printable ASCII, to be shown as they are.
   const bool ascii = IsPrintableAscii(point.name, Cell::kRoom);
   if (ascii && point.name.size() <= RecordText::kInline) {
@@ -357,9 +357,9 @@ void TableWriter::MakeRow(const PointRecord& point, Row& row) {
   } else {
     cells[3].SetAscii(cells[3].text, WriteIntegerText(cells[3].text, *point.kind));
   }
-  cells[4].SetNumber(TextOf(point.valueA, point.valueAText, scratch_));
-  cells[5].SetNumber(TextOf(point.valueB, point.valueBText, scratch_));
-  cells[6].SetNumber(TextOf(point.value, point.valueText, scratch_));
+  cells[4].SetNumber(TextOf(point.valueA, scratch_));
+  cells[5].SetNumber(TextOf(point.valueB, scratch_));
+  cells[6].SetNumber(TextOf(point.value, scratch_));
   cells[7].SetMetres(point.height);
   cells[8].SetAscii(cells[8].text, WriteMarked(cells[8].text, point));
 }

@@ -94,7 +94,7 @@ class TableWriter final : public RecordReceiver {
   std::size_t mostRest_[kColumns] = {};
   std::size_t lineWidth_ = 0;
   Row row_;            // reused for each row
-  ValueText scratch_;  // the text of a value whose record came without one
+  ValueText scratch_;  // the text of a value or a line
   KeptIntegerText blockText_;
   std::string printable_;  // reused for names that need escapes
 };

@@ -1,5 +1,5 @@
-// The texts of a record's numbers, made once where the record is made: a
-// value's shortest text and a line's or block's number.
+// The texts of a record's numbers, as the writers make them: a value's
+// shortest text and a line's or block's number.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_VALUE_TEXT_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_VALUE_TEXT_H
 
@@ -13,9 +13,8 @@
 
 namespace Levelview {
 
-// A value's shortest text (WriteNumberText), made once where the point is
-// made, on the importing thread: the writers copy it, and the writing
-// thread, the busier of the two, formats no sight value itself.
+// A value's shortest text (WriteNumberText) or an integer's, in room of
+// its own.
 struct ValueText {
   static constexpr std::size_t kMost = 24;  // WriteNumberText's longest text
   char text[kMost] = {};
@@ -52,21 +51,12 @@ class KeptIntegerText {
   ValueText text_;
 };
 
-// The text of `value`: the one made with it, or made here for a record
-// whose maker made none. Empty when there is no value.
-inline std::string_view TextOf(const std::optional<double>& value, const ValueText& made, ValueText& scratch) {
-  if (!value) return {made.text, 0};  // empty, but a place to copy nothing from
-  if (made.size > 0) return made.View();
-  scratch.Set(*value);
-  return scratch.View();
-}
-
-// The text of a record's `line`: `made`, the one made with the record, or
-// made here for a record whose maker made none.
-inline std::string_view LineTextOf(std::int32_t line, const ValueText& made, ValueText& scratch) {
-  if (made.size > 0) return made.View();
-  scratch.SetInteger(line);
-  return scratch.View();
+// The text of `value`, made in `room`: empty when there is no value, but
+// with the room to copy nothing from.
+inline std::string_view TextOf(const std::optional<double>& value, ValueText& room) {
+  room.size = 0;
+  if (value) room.Set(*value);
+  return room.View();
 }
 
 }  // namespace Levelview
