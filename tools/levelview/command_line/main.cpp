@@ -307,7 +307,8 @@ int RunLevelview(const std::vector<std::string>& arguments, const InterruptWatch
       writer = &csv.emplace(out);
       break;
     case OutputFormat::kHtml:
-      writer = &html.emplace(out);
+      // Its run sections, the most work of any format, on two threads more.
+      writer = &html.emplace(out, 2);
       break;
   }
 

@@ -6,13 +6,22 @@
 
 namespace Levelview {
 
+HtmlWriter::HtmlWriter(OutputBuffer& out, std::size_t sectionThreads) : out_(out) {
+  if (sectionThreads > 0) sectionPool_ = std::make_unique<RunSectionPool>(out_, sectionThreads);
+}
+
+void HtmlWriter::BeginPage() {
+  if (begun_) return;
+  begun_ = true;
+  HtmlOutput html(out_);
+  WriteHtmlReportBegin(html, "Levelling report");
+  html.EndRecord();
+}
+
 OutputBuffer& HtmlWriter::Body() {
-  if (!begun_) {
-    begun_ = true;
-    HtmlOutput html(out_);
-    WriteHtmlReportBegin(html, "Levelling report");
-    html.EndRecord();
-  }
+  BeginPage();
+  // What follows comes after the sections queued so far.
+  if (sectionPool_) sectionPool_->WriteAll();
   return out_;
 }
 
@@ -37,8 +46,14 @@ void HtmlWriter::RunBegins(const RunHeading& run) { inRun_ = run.number != 0; }
 void HtmlWriter::RunEnds(const RunSummary& run) {
   inRun_ = false;
   if (run.levelling == nullptr) return;
+  ++sections_;
+  if (sectionPool_) {
+    BeginPage();
+    sectionPool_->Queue(run.levelling, run.number, sections_);
+    return;
+  }
   HtmlOutput html(Body());
-  WriteHtmlReportRun(html, *run.levelling, run.number, ++sections_);
+  WriteHtmlReportRun(html, *run.levelling, run.number, sections_);
   html.EndRecord();
 }
 
@@ -48,6 +63,9 @@ void HtmlWriter::Warning(const WarningRecord& warning) {
 }
 
 void HtmlWriter::FileEnds(const FileSummary& file) {
+  // The file's sections are out before its end, and before levelview
+  // flushes the output.
+  Body();
   if (fileWarnings_.empty() && !file.cancelled) return;
   HtmlOutput html(Body());
   html << "<div class=\"file-notes\">\n<h3>" << Escaped{path_} << ": outside its runs</h3>\n";

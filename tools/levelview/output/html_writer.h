@@ -1,12 +1,15 @@
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_WRITER_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_WRITER_H
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "levelling/double_runs.h"
 #include "tools/levelview/import/level_data.h"
 #include "tools/levelview/import/record_receiver.h"
+#include "tools/levelview/output/html/run_section_pool.h"
 #include "tools/levelview/output/output_buffer.h"
 #include "tools/levelview/output/report_facts.h"
 #include "tools/levelview/stages/job_overview_stage.h"
@@ -18,10 +21,12 @@ namespace Levelview {
 // warnings outside its runs and a file that failed. The sections are
 // written as the runs end, straight to the output, and the first page,
 // which needs all runs, after them: the page's style shows it first. So a
-// report of any size is written as it goes, with nothing held back.
+// report of any size is written as it goes, with little held back.
 class HtmlWriter final : public RecordReceiver {
  public:
-  explicit HtmlWriter(OutputBuffer& out) : out_(out) {}
+  // With `sectionThreads`, the run sections are written on that many
+  // threads of their own (run_section_pool.h); with 0, by the caller's.
+  explicit HtmlWriter(OutputBuffer& out, std::size_t sectionThreads = 0);
   // Where the sections go, the adjustment's after the runs included.
   OutputBuffer& Body();
   // Writes the first page and the page's end once every file is through.
@@ -36,7 +41,10 @@ class HtmlWriter final : public RecordReceiver {
   void FileFailed(const std::string& path, const std::string& message) override;
 
  private:
+  void BeginPage();
+
   OutputBuffer& out_;
+  std::unique_ptr<RunSectionPool> sectionPool_;  // null: sections written here
   bool begun_ = false;  // the page's start is written
   std::string path_;
   bool inRun_ = false;        // a named run, whose warnings its section shows

@@ -25,6 +25,7 @@ void OutputBuffer::AppendNumber(double value) {
 }
 
 bool OutputBuffer::Flush() {
+  if (fd_ == kInMemory) return true;
   std::size_t written = 0;
   while (written < size_ && error_ == 0) {
     const long count = WriteDescriptor(fd_, data_ + written, size_ - written);

@@ -18,6 +18,9 @@ class OutputBuffer {
  public:
   // Writes to the descriptor `fd`, which stays open.
   explicit OutputBuffer(int fd);
+  // Keeps what is appended in memory, to be read with Text: Flush writes
+  // nothing and keeps it.
+  OutputBuffer() : OutputBuffer(kInMemory) {}
   ~OutputBuffer();
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -94,8 +97,14 @@ class OutputBuffer {
   // 0, or the errno of the first failed write.
   int Error() const { return error_; }
 
+  // What was appended and not written out.
+  std::string_view Text() const { return {data_, size_}; }
+  // Drops what was appended and not written out.
+  void Clear() { size_ = 0; }
+
  private:
   static constexpr std::size_t kBlock = std::size_t{256} * 1024;
+  static constexpr int kInMemory = -1;  // the descriptor of a buffer in memory
   void Grow(std::size_t more);
 
   int fd_;
