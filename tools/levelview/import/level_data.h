@@ -110,7 +110,7 @@ struct PointRecord {
   // The file line being handled when the point was begun (counted from 1,
   // from the plug-in's one progress report per line).
   std::int32_t line = 0;
-  RecordText name;     // trailing spaces trimmed
+  RecordText name;  // trailing spaces trimmed
   std::optional<std::int32_t> block;
   std::optional<double> value;   // a run's starting point: its height, metres
   std::optional<double> valueA;  // the staff reading, metres

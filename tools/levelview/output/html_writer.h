@@ -45,7 +45,7 @@ class HtmlWriter final : public RecordReceiver {
 
   OutputBuffer& out_;
   std::unique_ptr<RunSectionPool> sectionPool_;  // null: sections written here
-  bool begun_ = false;  // the page's start is written
+  bool begun_ = false;                           // the page's start is written
   std::string path_;
   bool inRun_ = false;        // a named run, whose warnings its section shows
   std::size_t sections_ = 0;  // run sections written
