@@ -20,6 +20,10 @@ namespace {
 
 using namespace Levelview;
 
+// A run with more sights than the queue holds (two per set-up).
+constexpr std::size_t kLongSetups = 4097;
+static_assert(2 * kLongSetups > RunSectionPool::kMostQueuedSights, "the long run is longer than the queue's room");
+
 // Short runs (three set-ups each) filling the queue twice over, a run
 // longer than the queue's room among them, the file's own warning, then a
 // file that failed and one more run.
@@ -42,8 +46,7 @@ void SendJob(RecordReceiver& receiver) {
     summary.points = 2 * setups + 1;
     heights.RunEnds(summary);
   };
-  for (std::size_t r = 0; r < 2 * RunSectionPool::kMostQueued; ++r)
-    sendRun(r == 70 ? RunSectionPool::kMostQueuedSights : 3);
+  for (std::size_t r = 0; r < 2 * RunSectionPool::kMostQueued; ++r) sendRun(r == 20 ? kLongSetups : 3);
   RunHeading outside;
   heights.RunBegins(outside);
   heights.Warning({7, "FILE NOTE"});
@@ -82,9 +85,9 @@ TEST(RunSectionPool, SectionsGoOutInTheOrderTheRunsEnded) {
       EXPECT_LT(failure, next);
     }
   }
-  // The long run's fore points: 0 + 1.5 - 1.25 = 0.25 m higher per set-up
-  // from 10 m, 16384 set-ups up to 4106 m.
-  EXPECT_NE(report.find("4106.0000"), std::string::npos);
+  // The long run's fore points: 1.5 - 1.25 = 0.25 m higher per set-up
+  // from 10 m, 4097 set-ups up to 10 + 1024.25 m.
+  EXPECT_NE(report.find("1034.2500"), std::string::npos);
   const std::string written = Report(0);
   // Compared as a whole, without printing a report of megabytes.
   EXPECT_TRUE(report == written) << report.size() << " bytes against " << written.size();

@@ -35,6 +35,13 @@ RunSectionPool::~RunSectionPool() {
 
 void RunSectionPool::Queue(std::shared_ptr<const ReducedRun> run, std::size_t number, std::size_t anchor) {
   const std::size_t sights = run->input.sights.size();
+  if (sights > kMostQueuedSights) {
+    WriteAll();
+    HtmlOutput html(out_);
+    WriteHtmlReportRun(html, *run, number, anchor);
+    html.EndRecord();
+    return;
+  }
   while (!queued_.empty() && (queued_.size() >= kMostQueued || queuedSights_ + sights > kMostQueuedSights)) {
     WriteOldest();
   }

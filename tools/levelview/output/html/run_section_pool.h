@@ -5,7 +5,8 @@
 //
 // Memory stays bounded: at most kMostQueued sections, holding at most
 // kMostQueuedSights sights together, wait at once; Queue writes the oldest
-// out first to make room, so a run longer than that waits alone.
+// out first to make room. A run longer than that is written straight to the
+// output by the caller, once the sections before it are out.
 #ifndef TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_RUN_SECTION_POOL_H
 #define TOLVAREN_TOOLS_LEVELVIEW_OUTPUT_HTML_RUN_SECTION_POOL_H
 
@@ -24,8 +25,8 @@ namespace Levelview {
 
 class RunSectionPool {
  public:
-  static constexpr std::size_t kMostQueued = 64;
-  static constexpr std::size_t kMostQueuedSights = 16384;
+  static constexpr std::size_t kMostQueued = 16;
+  static constexpr std::size_t kMostQueuedSights = 8192;
 
   // Starts `threads` threads (at least one) that write sections for `out`.
   RunSectionPool(OutputBuffer& out, std::size_t threads);
