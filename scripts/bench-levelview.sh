@@ -3,9 +3,10 @@
 # fresh processes, the file in the page cache and the output to /dev/null:
 #   ratio     fastest wall time of levelview in the format / fastest wall
 #             time of build/bench/import_once (the import into a sink that
-#             does nothing), out of REPEATS runs each, interleaved (target <= 4)
+#             does nothing), out of REPEATS runs each, interleaved (limits: 5
+#             for table, JSON and CSV, 8 for HTML)
 #   peak RSS  levelview's peak resident memory (target <= file size + 64 MiB)
-#   cpu       user + system time of one run, both threads; divided by the
+#   cpu       user + system time of one run, all threads; divided by the
 #             cores and the import's time, the ratio no scheduling can beat
 #             on this machine ("floor")
 #
