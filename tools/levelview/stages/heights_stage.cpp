@@ -102,7 +102,7 @@ void HeightStage::Reduce(bool cutShort) {
   texts.resize(textSize);
   std::size_t textEnd = 0;
   const auto keep = [&texts, &textEnd](std::string_view text) {
-    if (text.empty()) return std::string_view();
+    if (text.empty()) return std::string_view("");  // not null: it may be copied from
     std::memcpy(texts.data() + textEnd, text.data(), text.size());
     textEnd += text.size();
     return std::string_view(texts.data() + textEnd - text.size(), text.size());
