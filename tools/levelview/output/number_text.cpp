@@ -7,15 +7,15 @@
 
 // The texts are made by hand rather than by std::to_chars, which gives the
 // same bytes, because that saves more than a tenth of levelview's time.
-// Measured side by side on the 100 MB bench file, CPU time of a fresh
-// levelview, fastest of 9 interleaved runs (2 shared cores, load 8 to 10,
-// so wall times were no guide):
+// Measured side by side on the 100 MB bench file, wall time of a fresh
+// levelview (three threads and the HTML report's two, on 4 pinned cores),
+// fastest of 9 interleaved runs:
 //   - the fixed texts (WriteFixedText, WriteMetresText) with to_chars: HTML
-//     1.88 s against 1.19 s by hand (37 % saved), table 0.87 against 0.77 s
-//     (11 %);
+//     459 ms against 241 ms by hand (48 % saved), table 277 against 207 ms
+//     (25 %), JSON 237 against 172 ms (27 %);
 //   - the shortest texts (WriteNumberText's short ways) with to_chars: JSON
-//     0.84 s against 0.61 s (27 %), CSV 0.76 against 0.55 s (28 %), table
-//     0.87 against 0.68 s (22 %).
+//     290 ms against 172 ms (41 %), CSV 261 against 181 ms (30 %), table
+//     310 against 207 ms (33 %).
 // number_text_test.cpp checks every road against to_chars.
 namespace Levelview {
 namespace {
