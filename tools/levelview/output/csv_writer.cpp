@@ -149,7 +149,7 @@ void CsvWriter::PutKnownPoint(OutputBuffer::Cursor& at, const KnownPointCheck& c
 }
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
-[[gnu::always_inline]] inline void CsvWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
+inline void CsvWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
                                                             const std::optional<std::int32_t>& line) {
   if (!line) return;
   if (*line == point.line) {

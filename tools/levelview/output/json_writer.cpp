@@ -99,17 +99,13 @@ void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
   at.Char('"');
 }
 
-// The pieces of a point's object below are inlined into PointCommitted
-// (gnu::always_inline), so that the cursor stays in a register over the
-// whole object instead of going through memory at each call.
-
 // A record's text as a JSON string.
-[[gnu::always_inline]] inline void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
+inline void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
   PutString(at, text);
 }
 
 // `text` is the value's shortest text.
-[[gnu::always_inline]] inline void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value,
+inline void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value,
                                                  std::string_view text) {
   static_assert(ValueText::kMost >= OutputBuffer::Cursor::kShortRoom, "a value's text has the room to copy");
   if (!value) {
@@ -147,7 +143,7 @@ void AppendMetres(OutputBuffer& out, const std::optional<double>& metres) {
   out.Commit(at.End());
 }
 
-[[gnu::always_inline]] inline void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
+inline void PutInteger(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& value) {
   if (value) {
     at.Integer(*value);
   } else {
@@ -210,7 +206,7 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 }
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
-[[gnu::always_inline]] inline void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
+inline void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
                                                                   const std::optional<std::int32_t>& line) {
   if (line && *line == point.line) {
     at.ShortText(lineText_.View());

@@ -33,7 +33,7 @@ inline std::string KindName(const std::optional<std::int32_t>& kind) {
 // Writes a kind's name (KnownKindName), or the number of a kind outside the
 // four; inlined into the JSON and CSV writers, whose cursor stays in a
 // register.
-[[gnu::always_inline]] inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
+inline void PutKind(OutputBuffer::Cursor& at, const std::optional<std::int32_t>& kind) {
   static_assert(kKindNameRoom >= OutputBuffer::Cursor::kShortRoom, "a kind's name has the room to copy");
   const std::string_view known = KnownKindName(kind);
   if (known.empty()) {

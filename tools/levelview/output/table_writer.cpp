@@ -310,13 +310,13 @@ void TableWriter::Cell::FindPoint() {
 }
 
 // Inlined into MakeRow, which calls it for three columns of every row.
-[[gnu::always_inline]] inline void TableWriter::Cell::SetNumber(std::string_view number) {
+inline void TableWriter::Cell::SetNumber(std::string_view number) {
   static_assert(ValueText::kMost >= kSourceRoom, "a value's text has the room of a source");
   SetAsciiFromRoom(number.data(), number.size());
   FindPoint();
 }
 
-[[gnu::always_inline]] inline void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
+inline void TableWriter::Cell::SetMetres(const std::optional<double>& metres) {
   SetAscii(text, metres ? WriteMetresText(text, *metres) : text);
   // Metres have four decimals, unless too large for them.
   if (size >= 5 && text[size - 5] == '.') {
