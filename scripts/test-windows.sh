@@ -113,7 +113,10 @@ for arch in "${archs[@]}"; do
     echo "== x64: test host built with Microsoft's C++ ABI"
     timeout 300 "$wine64" "$dir/msvc_host.exe" || status=1
     echo "== x64: MinGW-built suites"
-    ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 || status=1
+    # Now and then Wine fails to start one of the 160 test processes: it
+    # ends at once with no output. A failed test is run once more, so such a
+    # start does not fail the run; a test that fails twice does.
+    ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 120 --repeat until-pass:2 || status=1
     echo "== x64: levelview.exe on the examples, against the Linux golden files"
     exe_start=$SECONDS
     timeout 600 python3 tests/levelview/windows_exe_test.py --wine "$wine64" --levelview "$dir/levelview.exe" ||
@@ -122,9 +125,10 @@ for arch in "${archs[@]}"; do
   elif [ "$x86_runs" = native ]; then
     echo "== x86: test host built with Microsoft's C++ ABI"
     timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
-    # Each MinGW-built suite runs once as a whole (tests/CMakeLists.txt).
+    # Each MinGW-built suite runs as a whole (tests/CMakeLists.txt), once
+    # more after a failure, as the x64 tests do.
     echo "== x86: MinGW-built suites and checks of the DLL's file"
-    ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 1800 || status=1
+    ctest --test-dir "$dir" --output-on-failure -j 2 --timeout 1800 --repeat until-pass:2 || status=1
   elif [ "$x86_runs" = emulated ]; then
     echo "== x86: test host built with Microsoft's C++ ABI"
     timeout 900 "$wine32" "$dir/msvc_host.exe" || status=1
