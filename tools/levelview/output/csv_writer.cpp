@@ -150,7 +150,7 @@ void CsvWriter::PutKnownPoint(OutputBuffer::Cursor& at, const KnownPointCheck& c
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
 inline void CsvWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
-                                                            const std::optional<std::int32_t>& line) {
+                                     const std::optional<std::int32_t>& line) {
   if (!line) return;
   if (*line == point.line) {
     at.ShortText(lineText_.View());

@@ -100,13 +100,10 @@ void PutString(OutputBuffer::Cursor& at, std::string_view utf8) {
 }
 
 // A record's text as a JSON string.
-inline void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) {
-  PutString(at, text);
-}
+inline void PutRecordText(OutputBuffer::Cursor& at, const RecordText& text) { PutString(at, text); }
 
 // `text` is the value's shortest text.
-inline void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value,
-                                                 std::string_view text) {
+inline void PutNumberText(OutputBuffer::Cursor& at, const std::optional<double>& value, std::string_view text) {
   static_assert(ValueText::kMost >= OutputBuffer::Cursor::kShortRoom, "a value's text has the room to copy");
   if (!value) {
     at.Literal("null");
@@ -207,7 +204,7 @@ void JsonLinesWriter::RunBegins(const RunHeading& run) {
 
 // A line the plug-in marked: mostly the point's own, whose text it has.
 inline void JsonLinesWriter::PutMarkedLine(OutputBuffer::Cursor& at, const PointRecord& point,
-                                                                  const std::optional<std::int32_t>& line) {
+                                           const std::optional<std::int32_t>& line) {
   if (line && *line == point.line) {
     at.ShortText(lineText_.View());
   } else {
