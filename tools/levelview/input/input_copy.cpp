@@ -14,6 +14,11 @@ std::string InputCopy::Refusal(const std::string& path) {
   return std::string("not a regular file or a pipe but ") + KindName(kind) + ", which may never end: not read";
 }
 
+bool InputCopy::CheckFirstLine(std::string& line, const FirstLineCheck& check, std::string& error) {
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return check(line, error);
+}
+
 bool InputCopy::Needed(const std::string& path) {
   if (path == "-") return true;
   const FileKind kind = KindOf(path);

@@ -50,6 +50,9 @@ class InputCopy {
   const std::string& Path() const { return path_; }
 
  private:
+  // Runs `check` on the first line read, its carriage return removed.
+  static bool CheckFirstLine(std::string& line, const FirstLineCheck& check, std::string& error);
+
 #if defined(_WIN32)
   void* handle_ = nullptr;  // the copy, open for writing; null: none
   std::wstring widePath_;

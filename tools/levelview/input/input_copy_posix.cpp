@@ -46,11 +46,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-bool CheckFirstLine(std::string& line, const InputCopy::FirstLineCheck& check, std::string& error) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return check(line, error);
-}
-
 }  // namespace
 
 InputCopy::~InputCopy() {
