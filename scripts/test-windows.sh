@@ -68,13 +68,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+prepare_prefix() {
+  # One server for the whole run instead of one per test program.
+  "$wineserver" -p &&
+    timeout 900 "$wine64" wineboot --init >/dev/null 2>&1 &&
+    # A crashing test program ends with a message instead of waiting on a dialog.
+    timeout 60 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+}
 if [[ " ${archs[*]} " == *" x64 "* ]] || [ -n "$x86_runs" ]; then
   start=$SECONDS
-  # One server for the whole run instead of one per test program.
-  "$wineserver" -p
-  timeout 900 "$wine64" wineboot --init >/dev/null 2>&1
-  # A crashing test program ends with a message instead of waiting on a dialog.
-  timeout 60 "$wine64" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  # Now and then Wine fails while making the prefix (once with status 53):
+  # then it is made once more, from an empty folder.
+  if ! prepare_prefix; then
+    echo "Wine prefix: not made (status $?), made again"
+    "$wineserver" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+    prepare_prefix
+  fi
   echo "Wine prefix ready in $((SECONDS - start)) s"
 fi
 
