@@ -79,12 +79,12 @@ if [[ " ${archs[*]} " == *" x64 "* ]] || [ -n "$x86_runs" ]; then
   start=$SECONDS
   # Now and then Wine fails while making the prefix (once with status 53):
   # then it is made once more, from an empty folder.
-  if ! prepare_prefix; then
+  prepare_prefix || {
     echo "Wine prefix: not made (status $?), made again"
     "$wineserver" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
     prepare_prefix
-  fi
+  }
   echo "Wine prefix ready in $((SECONDS - start)) s"
 fi
 
